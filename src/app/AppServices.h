@@ -1,0 +1,32 @@
+#pragma once
+
+#include "AppConfig.h"
+#include "QXDBHelper.h"
+#include "QXMainHelper.h"
+#include "QXProfile.h"
+#include "QXUserDefaults.h"
+#include "QXUtility.h"
+
+/// The process-wide services, built from the configuration in dependency order and published as the
+/// singletons. The window and the command-line front end both run on one of these.
+class AppServices
+{
+public:
+    explicit AppServices(const AppConfig &config);
+    ~AppServices();
+    AppServices(const AppServices &) = delete;
+    AppServices &operator=(const AppServices &) = delete;
+
+    /// Opens the database, loads the profile, brings an older file up to date and reads the list and the
+    /// stored amount.
+    void start();
+
+    QXUserDefaults defaults;
+    QXDBHelper dbHelper;
+    QXProfile profile;
+    QXUtility utility;
+    QXMainHelper mainHelper;
+
+private:
+    static QXDBHelper::DeviceSeed deviceSeed();
+};

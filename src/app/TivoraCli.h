@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+/// The command-line front end: `tivora [--data-dir DIR] COMMAND …`. It runs the same services as the window,
+/// so every list edit and conversion follows the same rules. Exit status 0 on success, 2 for a bad argument
+/// (nothing is written then).
+class TivoraCli
+{
+public:
+    TivoraCli(QTextStream &out, QTextStream &err);
+
+    /// `arguments` without the program name.
+    int run(QStringList arguments);
+
+    static constexpr int kUsageError = 2;
+
+private:
+    int fail(const QString &message);
+
+    QTextStream &m_out;
+    QTextStream &m_err;
+};

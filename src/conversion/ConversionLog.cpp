@@ -1,0 +1,3 @@
+#include "ConversionLog.h"
+
+Q_LOGGING_CATEGORY(lcConversion, "tivora.conversion")
