@@ -222,6 +222,7 @@ private slots:
         QTest::newRow("quoted variable") << "'a \"b\\\\ c'";
         QTest::newRow("tree") << "SIN(1)+2*max(3,4,$y)";
         QTest::newRow("no arguments") << "f()";
+        QTest::newRow("dollar in a variable name") << "$$$";
     }
 
     void archiving()
