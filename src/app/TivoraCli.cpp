@@ -6,7 +6,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 const char kUsage[] = "usage: tivora [--data-dir DIR] COMMAND\n"
                       "  list                     the often-used list, one CODE<TAB>rate per line\n"
@@ -45,11 +46,7 @@ bool readIndex(const QString &text, int count, int &index)
 
 } // namespace
 
-TivoraCli::TivoraCli(QTextStream &out, QTextStream &err)
-    : m_out(out)
-    , m_err(err)
-{
-}
+TivoraCli::TivoraCli(QTextStream &out, QTextStream &err) : m_out(out), m_err(err) { }
 
 int TivoraCli::fail(const QString &message)
 {
