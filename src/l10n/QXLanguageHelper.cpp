@@ -7,7 +7,8 @@
 #include <QDir>
 #include <QLocale>
 
-namespace {
+namespace
+{
 
 QXLanguageHelper *s_shared = nullptr;
 
@@ -15,12 +16,8 @@ const QString kLprojSuffix = QStringLiteral(".lproj");
 
 } // namespace
 
-QXLanguageHelper::QXLanguageHelper(QXStringDefaults &defaults,
-                                   const QStringList &preferredLanguages,
-                                   QObject *parent)
-    : QObject(parent)
-    , m_defaults(defaults)
-    , m_preferredLanguages(preferredLanguages)
+QXLanguageHelper::QXLanguageHelper(QXStringDefaults &defaults, const QStringList &preferredLanguages, QObject *parent)
+    : QObject(parent), m_defaults(defaults), m_preferredLanguages(preferredLanguages)
 {
 }
 

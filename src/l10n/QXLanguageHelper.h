@@ -74,8 +74,8 @@ public:
     /// The platform's own choice among `folders` for the preferred languages, as a bundle's preferred
     /// localisation: the first preferred language that any folder serves picks the folder that fits it
     /// best (same tag, else same language and script, else same language); "en" when none serves any.
-    [[nodiscard]] static QString platformFolder(const QStringList &preferredLanguages,
-                                                const QStringList &folders = availableFolders());
+    [[nodiscard]] static QString platformFolder(
+        const QStringList &preferredLanguages, const QStringList &folders = availableFolders());
     /// "Default_Often_used" of the platform's chosen folder: the often-used list a new database starts with.
     [[nodiscard]] static QString defaultOftenUsed(const QStringList &preferredLanguages);
 

@@ -5,7 +5,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
-namespace {
+namespace
+{
 
 /// Strict UTF-8 check: no overlong forms, no surrogates, nothing above U+10FFFF, no cut sequence.
 bool isValidUtf8(QByteArrayView bytes)
@@ -119,15 +120,14 @@ public:
             const int line = m_line;
             QString key;
             QString value;
-            const bool wellFormed =
-                readString(key) && skipTo(u'=') && readStringAfterBlanks(value) && skipTo(u';');
+            const bool wellFormed = readString(key) && skipTo(u'=') && readStringAfterBlanks(value) && skipTo(u';');
             if (wellFormed && !touchesBadLine(line, m_line)) {
                 if (table.contains(key)) {
                     qCWarning(lcL10n,
-                              "%s:%d: duplicate key \"%s\", the last text wins",
-                              qUtf8Printable(m_fileName),
-                              line,
-                              qUtf8Printable(key));
+                        "%s:%d: duplicate key \"%s\", the last text wins",
+                        qUtf8Printable(m_fileName),
+                        line,
+                        qUtf8Printable(key));
                     if (m_report)
                         m_report->duplicateKeys.append(key);
                 }

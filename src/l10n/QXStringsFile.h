@@ -13,7 +13,8 @@
 /// A malformed entry, or one that holds bytes that are not UTF-8, is skipped with a log line naming the file
 /// and the line; reading goes on at the next line, so the rest of the table is kept. A key given twice keeps
 /// its last text and is logged.
-namespace QXStringsFile {
+namespace QXStringsFile
+{
 
 /// What a read found besides the entries, for tools and tests that must see every problem.
 struct Report {

@@ -29,7 +29,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 constexpr int kPinnedIcuMajor = 72;
 constexpr int kPinnedIcuMinor = 1;
@@ -101,8 +102,8 @@ QString capitaliseFirst(const QString &name)
     if (name.isEmpty())
         return name;
     const char32_t first = name.at(0).isHighSurrogate() && name.size() > 1
-                               ? QChar::surrogateToUcs4(name.at(0), name.at(1))
-                               : char32_t(name.at(0).unicode());
+        ? QChar::surrogateToUcs4(name.at(0), name.at(1))
+        : char32_t(name.at(0).unicode());
     const char32_t title = char32_t(u_totitle(UChar32(first)));
     const qsizetype width = first > 0xFFFF ? 2 : 1;
     return QString::fromUcs4(&title, 1) + name.mid(width);
@@ -237,8 +238,8 @@ int main(int argc, char *argv[])
 
     int differing = 0;
     for (auto folder = names.byFolder.cbegin(); folder != names.byFolder.cend(); ++folder) {
-        const QString path =
-            QDir(arguments.at(0)).filePath(folder.key() + QStringLiteral(".lproj/Localizable.strings"));
+        const QString path
+            = QDir(arguments.at(0)).filePath(folder.key() + QStringLiteral(".lproj/Localizable.strings"));
         QFile file(path);
         QString current;
         if (file.open(QIODevice::ReadOnly))
