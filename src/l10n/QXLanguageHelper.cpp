@@ -104,10 +104,10 @@ QString QXLanguageHelper::usedLanguage()
     return preferred;
 }
 
-QStringList QXLanguageHelper::devicePreferredLanguages()
+QStringList QXLanguageHelper::devicePreferredLanguages(const QStringList &uiLanguages)
 {
     QStringList languages;
-    for (QString tag : QLocale::system().uiLanguages()) {
+    for (QString tag : uiLanguages) {
         const QLocale locale(tag);
         if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage)
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -68,7 +69,8 @@ public:
     /// The platform's preferred languages as identifiers of the form the prefixes expect: the system's UI
     /// languages, with the script written out for Chinese ("zh-Hant-TW", "zh-Hans-CN"), whose interface
     /// text depends on the script rather than the region. Never empty: "en" when the system names none.
-    [[nodiscard]] static QStringList devicePreferredLanguages();
+    [[nodiscard]] static QStringList devicePreferredLanguages(
+        const QStringList &uiLanguages = QLocale::system().uiLanguages());
     /// The folders the application ships, read from its resources.
     [[nodiscard]] static QStringList availableFolders();
     /// The platform's own choice among `folders` for the preferred languages, as a bundle's preferred
