@@ -3,6 +3,7 @@
 #include "TivoraCli.h"
 
 #include <QDir>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +29,7 @@ private:
 void TstCliLang::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    QLoggingCategory::setFilterRules(QStringLiteral("tivora.store.info=false\ntivora.l10n.info=false"));
 }
 
 void TstCliLang::init()
