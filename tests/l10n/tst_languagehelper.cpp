@@ -36,6 +36,7 @@ private slots:
     void setLanguage();
     void emptyListFallsBackToEnglish();
     void getMissingKey();
+    void folderThatCannotBeLoaded();
     void loadLanguageRecordsNothing();
     void usedLanguage();
     void platformFolder_data();
@@ -140,6 +141,19 @@ void TstLanguageHelper::getMissingKey()
     QCOMPARE(helper.currencyFullName(QStringLiteral("EUR")), QStringLiteral("Euro"));
     QCOMPARE(helper.currencyFullName(QStringLiteral("chf")), QStringLiteral("Franc suisse"));
     QCOMPARE(helper.displayName(), QStringLiteral("Tivora"));
+}
+
+void TstLanguageHelper::folderThatCannotBeLoaded()
+{
+    // A listed folder the application does not ship: logged, and every lookup shows its key.
+    MemoryDefaults defaults;
+    QXLanguageHelper helper(defaults, {});
+    helper.initLanguageList(QStringLiteral("nl*nl,en*en"));
+    QTest::ignoreMessage(QtInfoMsg, "preferredLang: nl-BE");
+    QTest::ignoreMessage(QtWarningMsg, ":/l10n/nl.lproj/Localizable.strings: cannot read the table");
+    helper.setLanguage(QStringLiteral("nl-BE"));
+    QCOMPARE(helper.currentFolder(), QStringLiteral("nl"));
+    QCOMPARE(helper.get(QStringLiteral("Settings")), QStringLiteral("Settings"));
 }
 
 void TstLanguageHelper::loadLanguageRecordsNothing()
