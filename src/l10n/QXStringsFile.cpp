@@ -78,7 +78,19 @@ DecodedText decode(const QByteArray &data, const QString &fileName)
         decoded.text = decoder(data);
         if (decoder.hasError())
             qCWarning(lcL10n, "%s: invalid UTF-16 replaced", qUtf8Printable(fileName));
-        decoded.badLines.fill(false, decoded.text.count(u'\n') + 2);
+        // The decoder passes unpaired surrogates through; like bad UTF-8 they cost the entry on their line.
+        decoded.badLines.append(false);
+        const QString &text = decoded.text;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c == u'\n') {
+                decoded.badLines.append(false);
+            } else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                ++i;
+            } else if (c.isSurrogate()) {
+                decoded.badLines.last() = true;
+            }
+        }
         return decoded;
     }
     QByteArrayView rest(data);
@@ -135,7 +147,7 @@ public:
                 continue;
             }
             if (wellFormed)
-                qCWarning(lcL10n, "%s:%d: entry with invalid UTF-8 skipped", qUtf8Printable(m_fileName), line);
+                qCWarning(lcL10n, "%s:%d: entry with invalid encoding skipped", qUtf8Printable(m_fileName), line);
             else
                 qCWarning(lcL10n, "%s:%d: malformed entry skipped", qUtf8Printable(m_fileName), line);
             if (m_report)

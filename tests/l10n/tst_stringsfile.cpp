@@ -91,9 +91,9 @@ void TstStringsFile::invalidUtf8CostsOnlyItsEntry()
                               "/* a bad byte in a comment \xFF costs nothing */\n"
                               "\"d\" = \"\xE2\x82\";\n"
                               "\"e\" = \"\xE2\x82\xAC\";\n";
-    QTest::ignoreMessage(QtWarningMsg, "t.strings:1: entry with invalid UTF-8 skipped");
-    QTest::ignoreMessage(QtWarningMsg, "t.strings:3: entry with invalid UTF-8 skipped");
-    QTest::ignoreMessage(QtWarningMsg, "t.strings:5: entry with invalid UTF-8 skipped");
+    QTest::ignoreMessage(QtWarningMsg, "t.strings:1: entry with invalid encoding skipped");
+    QTest::ignoreMessage(QtWarningMsg, "t.strings:3: entry with invalid encoding skipped");
+    QTest::ignoreMessage(QtWarningMsg, "t.strings:5: entry with invalid encoding skipped");
     QXStringsFile::Report report;
     const auto table = QXStringsFile::parse(source, QStringLiteral("t.strings"), &report);
     QCOMPARE(report.skippedLines, (QList<int> {1, 3, 5}));
@@ -114,6 +114,18 @@ void TstStringsFile::byteOrderMarks()
         utf16le.append(char(c.unicode() >> 8));
     }
     QCOMPARE(QXStringsFile::parse(utf16le).value(QStringLiteral("k")), QStringLiteral(u"Złoty"));
+
+    // An unpaired surrogate in UTF-16 is as bad as a bad byte in UTF-8: only its entry goes.
+    const QString withLoneSurrogate
+        = QStringLiteral("\"a\" = \"x") + QChar(0xD800) + QStringLiteral("\";\n\"b\" = \"ok\";");
+    QByteArray bad("\xFF\xFE", 2);
+    for (const QChar c : withLoneSurrogate) {
+        bad.append(char(c.unicode() & 0xFF));
+        bad.append(char(c.unicode() >> 8));
+    }
+    QTest::ignoreMessage(QtWarningMsg, "t.strings:1: entry with invalid encoding skipped");
+    const auto table = QXStringsFile::parse(bad, QStringLiteral("t.strings"));
+    QCOMPARE(table.keys(), QList<QString> {QStringLiteral("b")});
 }
 
 void TstStringsFile::duplicateKeyKeepsTheLast()
