@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto table = QXStringsFile::parse(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     for (auto entry = table.cbegin(); entry != table.cend(); ++entry) {
         const QByteArray line
-            = (QXStringsFile::quote(entry.key()) + u" = " + QXStringsFile::quote(entry.value()) + u';').toUtf8();
+            = (QXStringsFile::quote(entry.key()) + QStringLiteral(" = ") + QXStringsFile::quote(entry.value()) + u';')
+                  .toUtf8();
         const auto again = QXStringsFile::parse(line);
         if (again.size() != 1 || again.value(entry.key()) != entry.value())
             abort();
