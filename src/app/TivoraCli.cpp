@@ -21,7 +21,7 @@ const char kUsage[] = "usage: tivora [--data-dir DIR] [--lang LANG] COMMAND\n"
                       "  add CODE                 add CODE to the list\n"
                       "  remove CODE              remove CODE from the list\n"
                       "  move FROM_INDEX TO_INDEX move a row of the list\n"
-                      "  eval [--degrees] [--calculator] EXPRESSION\n"
+                      "  eval [--degrees] [--calculator] [--high-precision] EXPRESSION\n"
                       "                           evaluate EXPRESSION with the math engine\n";
 
 void printList(QTextStream &out, AppServices &services)
@@ -54,9 +54,11 @@ bool readIndex(const QString &text, int count, int &index)
 
 // `eval`: the engine on its own. --calculator evaluates as the calculator does: "%" is the postfix percent,
 // "**" groups to the right, unknown functions resolve to 42, and the tree is rewritten before evaluation.
+// --high-precision evaluates in 38-digit decimals.
 struct EvalOptions {
     bool degrees = false;
     bool calculator = false;
+    bool highPrecision = false;
     QString expression;
 };
 
@@ -92,6 +94,7 @@ int runEval(QTextStream &out, const EvalOptions &options)
     eq::EQMathEvaluator evaluator;
     evaluator.setAngleMeasurementMode(
         options.degrees ? eq::EQAngleMeasurementMode::Degrees : eq::EQAngleMeasurementMode::Radians);
+    evaluator.setUsesHighPrecisionEvaluation(options.highPrecision);
     if (options.calculator) {
         evaluator.setFunctionResolver([](const std::string &) -> eq::EQMathFunction {
             return [](const std::vector<eq::EQExpressionPtr> &,
@@ -112,7 +115,11 @@ int runEval(QTextStream &out, const EvalOptions &options)
         out.flush();
         return 1;
     }
-    out << formatEngineNumber(*value) << '\n';
+    // High precision prints every digit of a decimal result; a result computed in double precision (log, exp,
+    // …) prints as in the double mode.
+    out << (options.highPrecision && value->isDecimal() ? QString::fromStdString(value->toDecimal().toString())
+                                                        : formatEngineNumber(*value))
+        << '\n';
     out.flush();
     return 0;
 }
@@ -137,6 +144,8 @@ int TivoraCli::eval(const QStringList &arguments)
             options.degrees = true;
         else if (argument == u"--calculator")
             options.calculator = true;
+        else if (argument == u"--high-precision")
+            options.highPrecision = true;
         else
             rest << argument;
     }

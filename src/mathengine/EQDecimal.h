@@ -60,16 +60,26 @@ public:
     // Arithmetic. Each rounds its exact result to 38 digits in `mode` and reports in `error` (if given and
     // still NoError) a loss of precision, an underflow (the result is then 0), an overflow or a division by
     // zero (the result is then NaN). NaN operands give NaN.
-    static EQDecimal add(const EQDecimal &a, const EQDecimal &b, CalculationError *error = nullptr,
+    static EQDecimal add(const EQDecimal &a,
+        const EQDecimal &b,
+        CalculationError *error = nullptr,
         RoundingMode mode = RoundingMode::Bankers);
-    static EQDecimal subtract(const EQDecimal &a, const EQDecimal &b, CalculationError *error = nullptr,
+    static EQDecimal subtract(const EQDecimal &a,
+        const EQDecimal &b,
+        CalculationError *error = nullptr,
         RoundingMode mode = RoundingMode::Bankers);
-    static EQDecimal multiply(const EQDecimal &a, const EQDecimal &b, CalculationError *error = nullptr,
+    static EQDecimal multiply(const EQDecimal &a,
+        const EQDecimal &b,
+        CalculationError *error = nullptr,
         RoundingMode mode = RoundingMode::Bankers);
-    static EQDecimal divide(const EQDecimal &a, const EQDecimal &b, CalculationError *error = nullptr,
+    static EQDecimal divide(const EQDecimal &a,
+        const EQDecimal &b,
+        CalculationError *error = nullptr,
         RoundingMode mode = RoundingMode::Bankers);
     /// base^exponent by repeated squaring, each step rounded.
-    static EQDecimal power(const EQDecimal &base, std::uint64_t exponent, CalculationError *error = nullptr,
+    static EQDecimal power(const EQDecimal &base,
+        std::uint64_t exponent,
+        CalculationError *error = nullptr,
         RoundingMode mode = RoundingMode::Bankers);
     /// Rounded to `places` digits after the decimal point (negative: before it).
     [[nodiscard]] EQDecimal rounded(int places, RoundingMode mode, CalculationError *error = nullptr) const;

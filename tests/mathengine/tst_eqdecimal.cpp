@@ -8,7 +8,8 @@ using namespace eq;
 using CE = EQDecimal::CalculationError;
 using RM = EQDecimal::RoundingMode;
 
-namespace {
+namespace
+{
 
 EQDecimal d(const char *text)
 {
@@ -37,23 +38,39 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("integer") << "1024" << "1024";
-        QTest::newRow("fraction") << "-0.0025" << "-0.0025";
-        QTest::newRow("trailing zeros") << "2.500" << "2.5";
-        QTest::newRow("exponent") << "1.5e3" << "1500";
-        QTest::newRow("negative exponent") << "25e-3" << "0.025";
-        QTest::newRow("leading point") << ".5" << "0.5";
-        QTest::newRow("trailing point") << "5." << "5";
-        QTest::newRow("38 digits kept") << "12345678901234567890123456789012345678" << "12345678901234567890123456789012345678";
-        QTest::newRow("39th digit rounds up") << "1234567890123456789012345678901234567891" << "1234567890123456789012345678901234567900";
-        QTest::newRow("tie to even down") << "100000000000000000000000000000000000025" << "100000000000000000000000000000000000020";
-        QTest::newRow("tie to even up") << "100000000000000000000000000000000000035" << "100000000000000000000000000000000000040";
-        QTest::newRow("above tie") << "1000000000000000000000000000000000000250001" << "1000000000000000000000000000000000000300000";
-        QTest::newRow("carry to 10^38") << "99999999999999999999999999999999999999.5" << "100000000000000000000000000000000000000";
-        QTest::newRow("zero") << "-0.000" << "0";
+        QTest::newRow("integer") << "1024"
+                                 << "1024";
+        QTest::newRow("fraction") << "-0.0025"
+                                  << "-0.0025";
+        QTest::newRow("trailing zeros") << "2.500"
+                                        << "2.5";
+        QTest::newRow("exponent") << "1.5e3"
+                                  << "1500";
+        QTest::newRow("negative exponent") << "25e-3"
+                                           << "0.025";
+        QTest::newRow("leading point") << ".5"
+                                       << "0.5";
+        QTest::newRow("trailing point") << "5."
+                                        << "5";
+        QTest::newRow("38 digits kept") << "12345678901234567890123456789012345678"
+                                        << "12345678901234567890123456789012345678";
+        QTest::newRow("39th digit rounds up") << "1234567890123456789012345678901234567891"
+                                              << "1234567890123456789012345678901234567900";
+        QTest::newRow("tie to even down") << "100000000000000000000000000000000000025"
+                                          << "100000000000000000000000000000000000020";
+        QTest::newRow("tie to even up") << "100000000000000000000000000000000000035"
+                                        << "100000000000000000000000000000000000040";
+        QTest::newRow("above tie") << "1000000000000000000000000000000000000250001"
+                                   << "1000000000000000000000000000000000000300000";
+        QTest::newRow("carry to 10^38") << "99999999999999999999999999999999999999.5"
+                                        << "100000000000000000000000000000000000000";
+        QTest::newRow("zero") << "-0.000"
+                              << "0";
         QTest::newRow("largest exponent") << "1e127" << ("1" + QString(127, '0'));
-        QTest::newRow("exponent overflow") << "1e166" << "NaN";
-        QTest::newRow("exponent underflow") << "1e-200" << "0";
+        QTest::newRow("exponent overflow") << "1e166"
+                                           << "NaN";
+        QTest::newRow("exponent underflow") << "1e-200"
+                                            << "0";
         QTest::newRow("smallest") << "1e-128" << ("0." + QString(127, '0') + "1");
     }
 
@@ -76,31 +93,108 @@ private slots:
         QTest::addColumn<QString>("b");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<CE>("error");
-        QTest::newRow("add") << "+" << "1.5" << "2.25" << "3.75" << CE::NoError;
-        QTest::newRow("add carries to 39 digits") << "+" << "99999999999999999999999999999999999999" << "1" << "100000000000000000000000000000000000000" << CE::NoError;
-        QTest::newRow("add rounds the 39th digit") << "+" << "99999999999999999999999999999999999999" << "2" << "100000000000000000000000000000000000000" << CE::LossOfPrecision;
-        QTest::newRow("add tie to even") << "+" << "10000000000000000000000000000000000001" << "0.5" << "10000000000000000000000000000000000002" << CE::LossOfPrecision;
-        QTest::newRow("add tie stays even") << "+" << "10000000000000000000000000000000000002" << "0.5" << "10000000000000000000000000000000000002" << CE::LossOfPrecision;
-        QTest::newRow("add far apart") << "+" << "1e50" << "1" << "100000000000000000000000000000000000000000000000000" << CE::LossOfPrecision;
-        QTest::newRow("subtract borrows") << "-" << "100000000000000000000000000000000000000" << "1" << "99999999999999999999999999999999999999" << CE::NoError;
-        QTest::newRow("subtract 38 digits down") << "-" << "1" << "1e-38" << "0.99999999999999999999999999999999999999" << CE::NoError;
-        QTest::newRow("subtract tiny rounds back") << "-" << "1" << "1e-60" << "1" << CE::LossOfPrecision;
-        QTest::newRow("subtract tiny from even") << "-" << "10000000000000000000000000000000000000" << "1e-30" << "10000000000000000000000000000000000000" << CE::LossOfPrecision;
-        QTest::newRow("subtract tiny below half") << "-" << "10000000000000000000000000000000000001" << "0.4999" << "10000000000000000000000000000000000001" << CE::LossOfPrecision;
-        QTest::newRow("subtract more than half") << "-" << "10000000000000000000000000000000000001" << "0.5001" << "10000000000000000000000000000000000000" << CE::LossOfPrecision;
-        QTest::newRow("subtract to zero") << "-" << "2.5" << "2.5" << "0" << CE::NoError;
-        QTest::newRow("subtract sign") << "-" << "1" << "3" << "-2" << CE::NoError;
-        QTest::newRow("multiply") << "*" << "1.5" << "-4" << "-6" << CE::NoError;
-        QTest::newRow("multiply rounds") << "*" << "33333333333333333333333333333333333333" << "3" << "99999999999999999999999999999999999999" << CE::NoError;
-        QTest::newRow("multiply 76 digits") << "*" << "99999999999999999999999999999999999999" << "99999999999999999999999999999999999999" << "9999999999999999999999999999999999999800000000000000000000000000000000000000" << CE::LossOfPrecision;
-        QTest::newRow("multiply overflow") << "*" << "1e100" << "1e100" << "NaN" << CE::Overflow;
-        QTest::newRow("multiply underflow") << "*" << "1e-100" << "1e-100" << "0" << CE::Underflow;
-        QTest::newRow("divide") << "/" << "1" << "4" << "0.25" << CE::NoError;
-        QTest::newRow("divide third") << "/" << "1" << "3" << "0.33333333333333333333333333333333333333" << CE::LossOfPrecision;
-        QTest::newRow("divide two thirds") << "/" << "2" << "3" << "0.66666666666666666666666666666666666667" << CE::LossOfPrecision;
-        QTest::newRow("divide by a large mantissa") << "/" << "1" << "12345678901234567890123456789012345678" << "0.000000000000000000000000000000000000081000000729000006633900060368490549359" << CE::LossOfPrecision;
-        QTest::newRow("divide by zero") << "/" << "1" << "0" << "NaN" << CE::DivideByZero;
-        QTest::newRow("divide negative") << "/" << "-7" << "2" << "-3.5" << CE::NoError;
+        QTest::newRow("add") << "+"
+                             << "1.5"
+                             << "2.25"
+                             << "3.75" << CE::NoError;
+        QTest::newRow("add carries to 39 digits") << "+"
+                                                  << "99999999999999999999999999999999999999"
+                                                  << "1"
+                                                  << "100000000000000000000000000000000000000" << CE::NoError;
+        QTest::newRow("add rounds the 39th digit") << "+"
+                                                   << "99999999999999999999999999999999999999"
+                                                   << "2"
+                                                   << "100000000000000000000000000000000000000" << CE::LossOfPrecision;
+        QTest::newRow("add tie to even") << "+"
+                                         << "10000000000000000000000000000000000001"
+                                         << "0.5"
+                                         << "10000000000000000000000000000000000002" << CE::LossOfPrecision;
+        QTest::newRow("add tie stays even") << "+"
+                                            << "10000000000000000000000000000000000002"
+                                            << "0.5"
+                                            << "10000000000000000000000000000000000002" << CE::LossOfPrecision;
+        QTest::newRow("add far apart") << "+"
+                                       << "1e50"
+                                       << "1"
+                                       << "100000000000000000000000000000000000000000000000000" << CE::LossOfPrecision;
+        QTest::newRow("subtract borrows") << "-"
+                                          << "100000000000000000000000000000000000000"
+                                          << "1"
+                                          << "99999999999999999999999999999999999999" << CE::NoError;
+        QTest::newRow("subtract 38 digits down") << "-"
+                                                 << "1"
+                                                 << "1e-38"
+                                                 << "0.99999999999999999999999999999999999999" << CE::NoError;
+        QTest::newRow("subtract tiny rounds back") << "-"
+                                                   << "1"
+                                                   << "1e-60"
+                                                   << "1" << CE::LossOfPrecision;
+        QTest::newRow("subtract tiny from even") << "-"
+                                                 << "10000000000000000000000000000000000000"
+                                                 << "1e-30"
+                                                 << "10000000000000000000000000000000000000" << CE::LossOfPrecision;
+        QTest::newRow("subtract tiny below half") << "-"
+                                                  << "10000000000000000000000000000000000001"
+                                                  << "0.4999"
+                                                  << "10000000000000000000000000000000000001" << CE::LossOfPrecision;
+        QTest::newRow("subtract more than half") << "-"
+                                                 << "10000000000000000000000000000000000001"
+                                                 << "0.5001"
+                                                 << "10000000000000000000000000000000000000" << CE::LossOfPrecision;
+        QTest::newRow("subtract to zero") << "-"
+                                          << "2.5"
+                                          << "2.5"
+                                          << "0" << CE::NoError;
+        QTest::newRow("subtract sign") << "-"
+                                       << "1"
+                                       << "3"
+                                       << "-2" << CE::NoError;
+        QTest::newRow("multiply") << "*"
+                                  << "1.5"
+                                  << "-4"
+                                  << "-6" << CE::NoError;
+        QTest::newRow("multiply rounds") << "*"
+                                         << "33333333333333333333333333333333333333"
+                                         << "3"
+                                         << "99999999999999999999999999999999999999" << CE::NoError;
+        QTest::newRow("multiply 76 digits")
+            << "*"
+            << "99999999999999999999999999999999999999"
+            << "99999999999999999999999999999999999999"
+            << "9999999999999999999999999999999999999800000000000000000000000000000000000000" << CE::LossOfPrecision;
+        QTest::newRow("multiply overflow") << "*"
+                                           << "1e100"
+                                           << "1e100"
+                                           << "NaN" << CE::Overflow;
+        QTest::newRow("multiply underflow") << "*"
+                                            << "1e-100"
+                                            << "1e-100"
+                                            << "0" << CE::Underflow;
+        QTest::newRow("divide") << "/"
+                                << "1"
+                                << "4"
+                                << "0.25" << CE::NoError;
+        QTest::newRow("divide third") << "/"
+                                      << "1"
+                                      << "3"
+                                      << "0.33333333333333333333333333333333333333" << CE::LossOfPrecision;
+        QTest::newRow("divide two thirds") << "/"
+                                           << "2"
+                                           << "3"
+                                           << "0.66666666666666666666666666666666666667" << CE::LossOfPrecision;
+        QTest::newRow("divide by a large mantissa")
+            << "/"
+            << "1"
+            << "12345678901234567890123456789012345678"
+            << "0.000000000000000000000000000000000000081000000729000006633900060368490549359" << CE::LossOfPrecision;
+        QTest::newRow("divide by zero") << "/"
+                                        << "1"
+                                        << "0"
+                                        << "NaN" << CE::DivideByZero;
+        QTest::newRow("divide negative") << "/"
+                                         << "-7"
+                                         << "2"
+                                         << "-3.5" << CE::NoError;
     }
 
     void arithmetic()

@@ -8,14 +8,16 @@
 #include <cmath>
 #include <limits>
 
-namespace eq {
+namespace eq
+{
 
 using detail::DecimalAccess;
 using Mantissa = EQDecimal::Mantissa;
 using CalculationError = EQDecimal::CalculationError;
 using RoundingMode = EQDecimal::RoundingMode;
 
-namespace {
+namespace
+{
 
 using u64 = std::uint64_t;
 
@@ -28,8 +30,7 @@ void setError(CalculationError *slot, CalculationError value)
 }
 
 // An unsigned 256-bit integer, least significant limb first.
-struct U256
-{
+struct U256 {
     std::array<u64, 4> w {0, 0, 0, 0};
 
     static U256 from(Mantissa v)
@@ -142,10 +143,26 @@ const U256 &pow10Wide(int n)
     return table[size_t(n)];
 }
 
-constexpr u64 kPow10Small[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
-    100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL,
-    100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL,
-    1000000000000000000ULL, 10000000000000000000ULL};
+constexpr u64 kPow10Small[] = {1ULL,
+    10ULL,
+    100ULL,
+    1000ULL,
+    10000ULL,
+    100000ULL,
+    1000000ULL,
+    10000000ULL,
+    100000000ULL,
+    1000000000ULL,
+    10000000000ULL,
+    100000000000ULL,
+    1000000000000ULL,
+    10000000000000ULL,
+    100000000000000ULL,
+    1000000000000000ULL,
+    10000000000000000ULL,
+    100000000000000000ULL,
+    1000000000000000000ULL,
+    10000000000000000000ULL};
 
 int digitCount(const U256 &v)
 {
@@ -232,8 +249,7 @@ EQDecimal roundWide(bool negative, U256 value, long exponent, bool sticky, Round
     return detail::finish(detail::RoundingInput {negative, mantissa, int(exponent), false}, mode, error);
 }
 
-struct Parts
-{
+struct Parts {
     bool negative;
     Mantissa mantissa;
     int exponent;
@@ -346,8 +362,12 @@ EQDecimal EQDecimal::multiply(const EQDecimal &a, const EQDecimal &b, Calculatio
         return notANumber();
     if (a.isZero() || b.isZero())
         return EQDecimal();
-    return roundWide(a.isNegative() != b.isNegative(), multiply128(a.mantissa(), b.mantissa()),
-        long(a.exponent()) + b.exponent(), false, mode, error);
+    return roundWide(a.isNegative() != b.isNegative(),
+        multiply128(a.mantissa(), b.mantissa()),
+        long(a.exponent()) + b.exponent(),
+        false,
+        mode,
+        error);
 }
 
 EQDecimal EQDecimal::divide(const EQDecimal &a, const EQDecimal &b, CalculationError *error, RoundingMode mode)
@@ -383,8 +403,8 @@ EQDecimal EQDecimal::divide(const EQDecimal &a, const EQDecimal &b, CalculationE
         }
         sticky = remainder != 0;
     }
-    return roundWide(a.isNegative() != b.isNegative(), quotient, long(a.exponent()) - b.exponent() - scale, sticky,
-        mode, error);
+    return roundWide(
+        a.isNegative() != b.isNegative(), quotient, long(a.exponent()) - b.exponent() - scale, sticky, mode, error);
 }
 
 EQDecimal EQDecimal::power(const EQDecimal &base, std::uint64_t exponent, CalculationError *error, RoundingMode mode)

@@ -10,7 +10,8 @@ void setError(EQDecimal::CalculationError *slot, EQDecimal::CalculationError val
 {
     // The first error wins, except that an underflow, overflow or division by zero outranks a mere loss of
     // precision reported on the way.
-    if (slot && (*slot == EQDecimal::CalculationError::NoError || *slot == EQDecimal::CalculationError::LossOfPrecision))
+    if (slot
+        && (*slot == EQDecimal::CalculationError::NoError || *slot == EQDecimal::CalculationError::LossOfPrecision))
         *slot = value;
 }
 
