@@ -21,6 +21,10 @@ private slots:
         QTest::newRow("calculator percent") << QStringList {"--calculator", "50+10%"} << 0 << "55\n";
         QTest::newRow("calculator unknown function") << QStringList {"--calculator", "foo(3)+1"} << 0 << "43\n";
         QTest::newRow("degrees") << QStringList {"--degrees", "cos(180)"} << 0 << "-1\n";
+        QTest::newRow("high precision") << QStringList {"--high-precision", "sqrt(2)"} << 0
+                                        << "1.4142135623730950488016887242096980786\n";
+        QTest::newRow("high precision sum") << QStringList {"--high-precision", "0.1+0.2"} << 0 << "0.3\n";
+        QTest::newRow("high precision double result") << QStringList {"--high-precision", "ln(1)"} << 0 << "0\n";
         QTest::newRow("infinity") << QStringList {"1/0"} << 0 << "inf\n";
         QTest::newRow("negative infinity") << QStringList {"-1/0"} << 0 << "-inf\n";
         QTest::newRow("not a number") << QStringList {"0/0"} << 0 << "nan\n";

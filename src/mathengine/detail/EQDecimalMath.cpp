@@ -188,6 +188,8 @@ EQDecimal shift(const EQDecimal &a, const EQDecimal &n, bool left)
     // ends the loop however large the count is.
     for (std::uint64_t steps = count.toUnsigned(); steps > 0 && !result.isNaN() && !result.isZero(); --steps)
         result = left ? multiply(result, constants().two) : divide(result, constants().two);
+    if (result.isNaN())
+        return result;
     return result < constants().one ? constants().zero : result;
 }
 
