@@ -4,8 +4,9 @@ to even, for engine_bench to compare against in the same run. The algorithms are
 to x^45/45! with each term from the previous one after reducing the angle, Newton's square root from the first
 guess d (its exponent halved from 3 up) for at most 50 steps, and a left-to-right sum of 20 decimals.
 
-Prints one line per case: NAME MICROSECONDS_PER_CALL."""
+Prints one line per case: NAME MICROSECONDS_PER_CALL (processor time)."""
 import decimal
+import time
 import timeit
 from decimal import Decimal
 
@@ -63,7 +64,9 @@ def sum20():
 
 
 def measure(function):
-    timer = timeit.Timer(function)
+    # Processor time, as the benchmark program reports for the engine: elapsed time on a shared machine
+    # would mostly measure the other processes.
+    timer = timeit.Timer(function, timer=time.process_time)
     count, _ = timer.autorange()
     best = min(timer.repeat(repeat=5, number=count))
     return best / count * 1e6

@@ -286,9 +286,33 @@ public:
                 ours / mu,
                 ours / fp);
         }
+        printDecimalRatios();
     }
 
 private:
+    // Processor time on both sides (the script times itself with time.process_time).
+    void printDecimalRatios()
+    {
+        if (!m_times.count("DecimalSin"))
+            return;
+        const auto python = pythonReference();
+        if (python.empty()) {
+            std::printf("\npython3 with its decimal module did not run: no decimal reference\n");
+            return;
+        }
+        std::printf("\n%-14s %12s %12s %10s\n", "decimal", "ours", "python", "ratio");
+        const std::pair<const char *, const char *> pairs[]
+            = {{"sin", "DecimalSin"}, {"sqrt", "DecimalSqrt"}, {"sum20", "DecimalSum20"}};
+        for (const auto &[name, benchmark] : pairs) {
+            const auto ours = m_times.find(benchmark);
+            const auto reference = python.find(name);
+            if (ours == m_times.end() || reference == python.end())
+                continue;
+            const double theirs = reference->second * 1000;
+            std::printf("%-14s %10.0fns %10.0fns %10.3f\n", name, ours->second, theirs, ours->second / theirs);
+        }
+    }
+
     std::map<std::string, double> m_times;
 };
 

@@ -60,13 +60,10 @@ struct U256 {
         int top = 3;
         while (top > 0 && w[size_t(top)] == 0)
             --top;
-        Mantissa remainder = 0;
-        for (int i = top; i >= 0; --i) {
-            const Mantissa cur = (remainder << 64) | w[size_t(i)];
-            w[size_t(i)] = u64(cur / d);
-            remainder = cur % d;
-        }
-        return u64(remainder);
+        u64 remainder = 0;
+        for (int i = top; i >= 0; --i)
+            w[size_t(i)] = detail::divide128By64(remainder, w[size_t(i)], d, remainder);
+        return remainder;
     }
 };
 
@@ -181,9 +178,17 @@ U256 divideByTwoLimbs(const U256 &numerator, Mantissa divisor, bool &remainderNo
     U256 quotient;
     for (int j = 2; j >= 0; --j) {
         const size_t k = size_t(j);
-        const Mantissa top = (Mantissa(u[k + 2]) << 64) | u[k + 1];
-        Mantissa estimate = top / v1;
-        Mantissa rest = top % v1;
+        Mantissa estimate;
+        Mantissa rest;
+        if (u[k + 2] < v1) {
+            u64 remainder = 0;
+            estimate = detail::divide128By64(u[k + 2], u[k + 1], v1, remainder);
+            rest = remainder;
+        } else {
+            const Mantissa top = (Mantissa(u[k + 2]) << 64) | u[k + 1];
+            estimate = top / v1;
+            rest = top % v1;
+        }
         while ((estimate >> 64) != 0 || estimate * v0 > ((rest << 64) | u[k])) {
             --estimate;
             rest += v1;
