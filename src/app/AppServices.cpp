@@ -16,6 +16,7 @@ AppServices::AppServices(const AppConfig &config)
     QXProfile::setShare(&profile);
     QXUtility::setShare(&utility);
     QXMainHelper::setShare(&mainHelper);
+    utility.setRateServiceSettings(config.rateService);
 }
 
 AppServices::~AppServices() = default;
@@ -25,8 +26,8 @@ QXDBHelper::DeviceSeed AppServices::deviceSeed()
     QXDBHelper::DeviceSeed seed;
     const QStringList languages = QLocale::system().uiLanguages();
     seed.preferredLanguage = languages.isEmpty() ? QStringLiteral("en") : languages.first();
-    seed.oftenCurrency =
-        QXStringsFile::load(QXStringsFile::pathForFolder(QStringLiteral("en"))).value(QStringLiteral("Default_Often_used"));
+    seed.oftenCurrency = QXStringsFile::load(QXStringsFile::pathForFolder(QStringLiteral("en")))
+                             .value(QStringLiteral("Default_Often_used"));
     return seed;
 }
 
