@@ -123,6 +123,9 @@ void QXUtility::updateCurrencyRate(std::function<void(bool)> completion)
     QXCurrency source;
     source.shortName = QStringLiteral("USD");
 
+    // A refresh left behind by setUpdatingCurrencyRate(false) must not finish on top of this one.
+    if (m_rateHelper)
+        m_rateHelper->cancel();
     m_rateHelper = QXCurrencyRateHelper::create(m_rateServiceSettings);
     m_rateHelper->setRateFetchedBlock([this](const QXCurrency &currency) { storeFetchedRate(currency); });
     m_rateHelper->setRateFetcheCompletionBlock(

@@ -1,7 +1,9 @@
 #include "BackgroundQueue.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QEvent>
+#include <QObject>
+#include <QThread>
 
 #ifdef __linux__
 #include <pthread.h>
@@ -21,6 +23,57 @@ void lowerCurrentThreadPriority()
 #endif
 }
 
+std::mutex s_mailboxMutex;
+/// Calls waiting for the main thread, oldest first; guarded by s_mailboxMutex.
+std::deque<std::function<void()>> s_calls;
+bool s_mailboxClosed = false; // guarded by s_mailboxMutex
+
+/// The main thread's receiver of "calls are waiting". The calls themselves wait in s_calls under a standard
+/// mutex: everything a call carries is handed over under that mutex, a synchronisation every thread checker
+/// can see, and the event that wakes the main thread carries nothing.
+class MainThreadMailbox : public QObject
+{
+public:
+    static constexpr QEvent::Type kRunCalls = QEvent::Type(QEvent::User + 0x7a1);
+
+protected:
+    // Reached for events of the user range only, so the event itself is never read here.
+    void customEvent(QEvent *) override
+    {
+        std::deque<std::function<void()>> calls;
+        {
+            std::lock_guard lock(s_mailboxMutex);
+            calls.swap(s_calls);
+        }
+        for (const std::function<void()> &call : calls)
+            call();
+    }
+};
+
+MainThreadMailbox *s_mailbox = nullptr; // guarded by s_mailboxMutex
+
+/// Runs while the application object is torn down: first the worker ends (nothing posts any more), then the
+/// mailbox goes, with the calls it still holds.
+void tearDown()
+{
+    BackgroundQueue::global().stop();
+    std::deque<std::function<void()>> dropped;
+    std::lock_guard lock(s_mailboxMutex);
+    delete s_mailbox;
+    s_mailbox = nullptr;
+    s_mailboxClosed = true;
+    dropped.swap(s_calls);
+}
+
+void registerTearDown()
+{
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        if (QCoreApplication::instance())
+            qAddPostRoutine(tearDown);
+    });
+}
+
 } // namespace
 
 BackgroundQueue::BackgroundQueue() = default;
@@ -33,12 +86,7 @@ BackgroundQueue::~BackgroundQueue()
 BackgroundQueue &BackgroundQueue::global()
 {
     static BackgroundQueue queue;
-    static std::once_flag registered;
-    std::call_once(registered, [] {
-        // Stop before the application object goes away: a job still running could otherwise post to it.
-        if (QCoreApplication::instance())
-            qAddPostRoutine([] { queue.stop(); });
-    });
+    registerTearDown();
     return queue;
 }
 
@@ -96,8 +144,15 @@ void BackgroundQueue::run()
 
 void BackgroundQueue::postToMain(std::function<void()> function)
 {
+    std::lock_guard lock(s_mailboxMutex);
     QCoreApplication *application = QCoreApplication::instance();
-    if (!application)
+    if (!application || s_mailboxClosed)
         return;
-    QMetaObject::invokeMethod(application, std::move(function), Qt::QueuedConnection);
+    if (!s_mailbox) {
+        s_mailbox = new MainThreadMailbox;
+        s_mailbox->moveToThread(application->thread());
+        registerTearDown();
+    }
+    s_calls.push_back(std::move(function));
+    QCoreApplication::postEvent(s_mailbox, new QEvent(MainThreadMailbox::kRunCalls));
 }
