@@ -12,8 +12,8 @@
 namespace
 {
 
-const char kUsage[] = "usage: tivora [--data-dir DIR] [--service-url URL] COMMAND\n"
-                      "  list                     the often-used list, one CODE<TAB>rate per line\n"
+const char kUsage[] = "usage: tivora [--data-dir DIR] [--lang LANG] [--service-url URL] COMMAND\n"
+                      "  list                     the often-used list, one CODE<TAB>rate<TAB>name per line\n"
                       "  convert [AMOUNT]         AMOUNT of the source in every listed currency\n"
                       "  source CODE              make CODE the source currency\n"
                       "  add CODE                 add CODE to the list\n"
@@ -29,7 +29,8 @@ void printList(QTextStream &out, AppServices &services)
 {
     const QString source = services.profile.fromCurrency();
     for (const QXCurrency &currency : services.mainHelper.arrCurrency()) {
-        out << currency.shortName << '\t' << services.utility.rateForShow(currency);
+        out << currency.shortName << '\t' << services.utility.rateForShow(currency) << '\t'
+            << services.languageHelper.currencyFullName(currency.shortName);
         if (currency.shortName == source)
             out << "\tsource";
         out << '\n';

@@ -77,7 +77,9 @@ private slots:
             QCOMPARE(line, code + u'\t' + expected);
         }
         QCOMPARE(lines.first(), QStringLiteral("USD\t1"));
-        const QStringList after = tivora(dir.path(), {"list"}).out.split(u'\n', Qt::SkipEmptyParts);
+        QStringList after;
+        for (const QString &line : tivora(dir.path(), {"list"}).out.split(u'\n', Qt::SkipEmptyParts))
+            after << line.section(u'\t', 0, 1);
         QVERIFY(after.contains(QStringLiteral("EUR\t0.9268")));
         QVERIFY(after.contains(QStringLiteral("JPY\t156.27")));
 
