@@ -56,8 +56,12 @@ private slots:
         server.setReply(fiat("USDEUR=x"), Reply::fixture(QStringLiteral("usdeur_3mo.json")));
         server.setReply(fiat("USDJPY=x"), Reply::fixture(QStringLiteral("usdjpy_3mo.json")));
         QTemporaryDir dir;
-        QCOMPARE(tivora(dir.path(), {"remove", "CAD"}).status, 0);
+        // The seeded list (whatever the default language gives) with USD, EUR, JPY and GBP in it; the server
+        // does not know GBP.
+        for (const char *code : {"USD", "EUR", "JPY", "GBP"})
+            QCOMPARE(tivora(dir.path(), {"add", QString::fromLatin1(code)}).status, 0);
         const QStringList listed = tivora(dir.path(), {"list"}).out.split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(listed.size() >= 2);
 
         const Run run = tivora(dir.path(), {"--service-url", server.root(), "refresh"});
         // A currency failed, so the status says so; the others are stored all the same.
@@ -76,7 +80,6 @@ private slots:
                                                     : QStringLiteral("failed");
             QCOMPARE(line, code + u'\t' + expected);
         }
-        QCOMPARE(lines.first(), QStringLiteral("USD\t1"));
         QStringList after;
         for (const QString &line : tivora(dir.path(), {"list"}).out.split(u'\n', Qt::SkipEmptyParts))
             after << line.section(u'\t', 0, 1);
@@ -84,13 +87,17 @@ private slots:
         QVERIFY(after.contains(QStringLiteral("JPY\t156.27")));
 
         // Everything answered: status 0.
-        QCOMPARE(tivora(dir.path(), {"remove", "GBP"}).status, 0);
-        QCOMPARE(tivora(dir.path(), {"remove", "AUD"}).status, 0);
-        QCOMPARE(tivora(dir.path(), {"remove", "CHF"}).status, 0);
-        QCOMPARE(tivora(dir.path(), {"remove", "CNY"}).status, 0);
+        for (const QString &line : listed) {
+            const QString code = line.section(u'\t', 0, 0);
+            if (code != u"EUR" && code != u"JPY" && code != u"USD")
+                QCOMPARE(tivora(dir.path(), {"remove", code}).status, 0);
+        }
         const Run clean = tivora(dir.path(), {"refresh", "--service-url", server.root()});
         QCOMPARE(clean.status, 0);
-        QVERIFY(clean.out.startsWith(QStringLiteral("USD\t1\nEUR\t0.9268\nJPY\t156.27\n")));
+        const QStringList cleanLines = clean.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(cleanLines.size(), 4);
+        for (const char *line : {"USD\t1", "EUR\t0.9268", "JPY\t156.27"})
+            QVERIFY2(cleanLines.contains(QString::fromLatin1(line)), qPrintable(clean.out));
     }
 
     void history_data()
