@@ -17,6 +17,7 @@ AppServices::AppServices(const AppConfig &config)
     QXProfile::setShare(&profile);
     QXUtility::setShare(&utility);
     QXMainHelper::setShare(&mainHelper);
+    utility.setRateServiceSettings(config.rateService);
 }
 
 AppServices::~AppServices() = default;
