@@ -4,6 +4,7 @@
 
 AppServices::AppServices(const AppConfig &config)
     : defaults(QDir(config.dataDirectory).filePath(QStringLiteral("defaults.ini")))
+    , watchSession(config.watchContextFile)
     , defaultsStrings(defaults)
     , languageHelper(defaultsStrings, QXLanguageHelper::devicePreferredLanguages())
     , dbHelper(config.dataDirectory, config.databaseKey, defaults, deviceSeed())
@@ -18,6 +19,9 @@ AppServices::AppServices(const AppConfig &config)
     QXUtility::setShare(&utility);
     QXMainHelper::setShare(&mainHelper);
     utility.setRateServiceSettings(config.rateService);
+    utility.setWatchSession(&watchSession);
+    // Saving the source, the list or the language changes what the watch shows.
+    QObject::connect(&profile, &QXProfile::watchStateSaved, &utility, &QXUtility::sendToWatch);
 }
 
 AppServices::~AppServices() = default;
@@ -45,6 +49,11 @@ void AppServices::start()
     languageHelper.setLanguage(profile.usedLanguage());
     if (!m_language.isEmpty())
         languageHelper.loadLanguage(m_language);
+    if (profile.firstRun()) {
+        utility.sendToWatch();
+        profile.setFirstRun(false);
+        profile.savePrileInfo(QXProfile::FirstRun);
+    }
     mainHelper.getOftenUsedCurrency();
     mainHelper.setInputText(profile.defaultMoney());
 }
