@@ -84,7 +84,7 @@ QImage renderBadge(const QString &text, const QColor &disc, int size, const QFon
     return image;
 }
 
-QImage roundImage(const QImage &square, int size, bool ring)
+QImage roundImage(const QImage &square, int size, bool flag)
 {
     const QImage scaled = square.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -94,9 +94,13 @@ QImage roundImage(const QImage &square, int size, bool ring)
     painter.setRenderHint(QPainter::Antialiasing);
     // Filling an antialiased ellipse with the picture as its brush gives a smooth edge; a clip path would not.
     painter.setPen(Qt::NoPen);
+    if (flag) {
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QRectF(0, 0, size, size));
+    }
     painter.setBrush(QBrush(scaled));
     painter.drawEllipse(QRectF(0, 0, size, size));
-    if (ring) {
+    if (flag) {
         const qreal width = std::max<qreal>(1.0, size / 64.0);
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(QColor(0, 0, 0, 40), width));

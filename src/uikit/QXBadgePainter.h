@@ -23,7 +23,8 @@ namespace QXBadgePainter
 [[nodiscard]] QImage renderBadge(const QString &text, const QColor &disc, int size, const QFont &font);
 
 /// `square` scaled to `size` × `size` and cut to a disc with a smooth edge; outside it the image is transparent.
-/// With `ring` a faint dark ring marks the edge, so a mostly white flag stays visible on a white row.
-[[nodiscard]] QImage roundImage(const QImage &square, int size, bool ring);
+/// A `flag` is laid on white first, so a flag with a shaped edge (Nepal's) still fills the disc, and gets a faint
+/// dark ring at the edge, so a mostly white flag stays visible on a white row. Coins are discs already.
+[[nodiscard]] QImage roundImage(const QImage &square, int size, bool flag);
 
 } // namespace QXBadgePainter

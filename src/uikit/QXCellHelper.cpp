@@ -34,7 +34,7 @@ QXCellHelper::QXCellHelper(QObject *parent) : QObject(parent) { }
 
 QXCellHelper *QXCellHelper::share()
 {
-    static QXCellHelper instance;
+    static QXCellHelper instance(nullptr);
     return &instance;
 }
 

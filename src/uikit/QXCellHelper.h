@@ -47,7 +47,8 @@ public:
     };
     Q_ENUM(Role)
 
-    explicit QXCellHelper(QObject *parent = nullptr);
+    /// No default argument: a default-constructible type would make QML 6.4 bypass create().
+    explicit QXCellHelper(QObject *parent);
 
     /// The process-wide palette that QML's singleton hands out; it lives as long as the process.
     static QXCellHelper *share();
@@ -65,6 +66,8 @@ public:
 
     /// The colour of `role` in the current appearance.
     Q_INVOKABLE [[nodiscard]] QColor colorFor(QXCellHelper::Role role) const { return color(role, m_dark); }
+    /// The colour of `role` in the light or dark set, for QML (previews that show both).
+    Q_INVOKABLE [[nodiscard]] QColor colorFor(QXCellHelper::Role role, bool dark) const { return color(role, dark); }
 
     [[nodiscard]] QColor backgroundColorOfTable() const { return colorFor(Role::BackgroundColorOfTable); }
     [[nodiscard]] QColor headerFooterColor() const { return colorFor(Role::HeaderFooterColor); }

@@ -47,7 +47,7 @@ QXFlagImage::QXFlagImage(QObject *parent) : QObject(parent) { }
 QXFlagImage *QXFlagImage::create(QQmlEngine *qmlEngine, QJSEngine *)
 {
     registerImageProvider(qmlEngine);
-    return new QXFlagImage; // owned by the engine
+    return new QXFlagImage(nullptr); // owned by the engine
 }
 
 void QXFlagImage::registerImageProvider(QQmlEngine *engine)

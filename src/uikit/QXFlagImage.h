@@ -25,7 +25,8 @@ public:
     /// The image provider id under which run-time badges are served.
     static constexpr auto kBadgeProviderId = "currencybadge";
 
-    explicit QXFlagImage(QObject *parent = nullptr);
+    /// No default argument: a default-constructible type would make QML 6.4 bypass create().
+    explicit QXFlagImage(QObject *parent);
 
     /// QML's factory: also installs the badge provider in the engine, once.
     static QXFlagImage *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);

@@ -18,7 +18,7 @@ QXFontHelper::QXFontHelper(QObject *parent) : QObject(parent), m_amountFontFamil
 
 QXFontHelper *QXFontHelper::create(QQmlEngine *, QJSEngine *)
 {
-    return new QXFontHelper; // owned by the engine
+    return new QXFontHelper(nullptr); // owned by the engine
 }
 
 QString QXFontHelper::loadBundledFonts()

@@ -24,7 +24,8 @@ class QXFontHelper : public QObject
     Q_PROPERTY(QString amountFontFamily READ amountFontFamily CONSTANT)
 
 public:
-    explicit QXFontHelper(QObject *parent = nullptr);
+    /// No default argument: a default-constructible type would make QML 6.4 bypass create().
+    explicit QXFontHelper(QObject *parent);
 
     /// QML's factory: loads the bundled fonts on first use.
     static QXFontHelper *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);

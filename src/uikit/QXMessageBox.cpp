@@ -51,7 +51,7 @@ QXMessageBox::~QXMessageBox()
 
 QXMessageBox *QXMessageBox::share()
 {
-    static QXMessageBox instance;
+    static QXMessageBox instance(nullptr);
     return &instance;
 }
 

@@ -45,7 +45,8 @@ public:
     static constexpr int kToastFadeMs = 200;
     static constexpr int kToastDefaultMs = 2000;
 
-    explicit QXMessageBox(QObject *parent = nullptr);
+    /// No default argument: a default-constructible type would make QML 6.4 bypass create().
+    explicit QXMessageBox(QObject *parent);
     ~QXMessageBox() override;
 
     /// The process-wide instance that QML's singleton hands out.

@@ -1,6 +1,6 @@
 // Build-time generator of Tivora's image and sound resources.
 //
-//   assetgen round IN.png OUT.png SIZE [ring]        cut a square picture to a disc of SIZE pixels
+//   assetgen round IN.png OUT.png SIZE [flag]        cut a square picture to a disc of SIZE pixels
 //   assetgen badge TEXT CODE OUT.png SIZE FONT_FILE  TEXT on the disc colour of CODE
 //   assetgen click ID OUT.wav                        one of the key clicks, by sound identifier
 //
@@ -40,14 +40,14 @@ int parseSize(const QString &text)
 int round(const QStringList &args)
 {
     if (args.size() < 3)
-        return fail(QStringLiteral("round IN.png OUT.png SIZE [ring]"));
+        return fail(QStringLiteral("round IN.png OUT.png SIZE [flag]"));
     const int size = parseSize(args[2]);
     if (size == 0)
         return fail(QStringLiteral("bad size %1").arg(args[2]));
     const QImage square(args[0]);
     if (square.isNull())
         return fail(QStringLiteral("cannot read %1").arg(args[0]));
-    const QImage disc = QXBadgePainter::roundImage(square, size, args.size() > 3 && args[3] == u"ring");
+    const QImage disc = QXBadgePainter::roundImage(square, size, args.size() > 3 && args[3] == u"flag");
     if (!disc.save(args[1], "PNG"))
         return fail(QStringLiteral("cannot write %1").arg(args[1]));
     return 0;
