@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as QQC2
 
 // Full-screen wait overlay. QXMessageBox creates it over a parent item, runs its fades and removes it; here it
 // only covers the screen, swallows input and shows a spinner with an optional text.
@@ -19,7 +18,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 0.35)
+        color: Qt.rgba(0, 0, 0, 0.25)
     }
 
     MouseArea {
@@ -38,15 +37,44 @@ FocusScope {
         radius: 12
         color: Qt.rgba(0.11, 0.11, 0.12, 0.85)
 
-        QQC2.BusyIndicator {
+        // Twelve bars, each fainter than the one before, turned a twelfth at a time: the familiar activity
+        // spinner, drawn here so it looks the same under every Controls style and renderer.
+        Item {
             id: spinner
             objectName: "screenWaitSpinner"
             anchors.horizontalCenter: parent.horizontalCenter
             y: 20
-            width: 48
-            height: 48
-            running: root.visible
-            palette.dark: "white"
+            width: 40
+            height: 40
+
+            Repeater {
+                model: 12
+
+                Rectangle {
+                    required property int index
+                    x: (spinner.width - width) / 2
+                    y: 0
+                    width: 4
+                    height: spinner.height * 0.28
+                    radius: 2
+                    color: "white"
+                    opacity: 1 - index / 12 * 0.85
+                    transform: Rotation {
+                        origin.x: 2
+                        origin.y: spinner.height / 2
+                        angle: -index * 30
+                    }
+                }
+            }
+
+            NumberAnimation on rotation {
+                running: root.visible
+                loops: Animation.Infinite
+                from: 0
+                to: 360
+                duration: 1000
+                easing.type: Easing.Linear
+            }
         }
 
         Text {

@@ -19,7 +19,7 @@ Item {
         anchors.bottomMargin: Math.max(48, root.height * 0.12)
         width: Math.min(label.implicitWidth + 36, root.width - 48)
         height: label.height + 20
-        radius: height / 2 > 22 ? 14 : height / 2
+        radius: Math.min(14, height / 2)
         color: Qt.rgba(0.11, 0.11, 0.12, 0.88)
 
         Text {

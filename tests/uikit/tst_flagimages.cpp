@@ -18,7 +18,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 // The codes of a freshly seeded store: the seed batches less what the upgrades remove.
 QStringList storeCodes()
@@ -26,7 +27,8 @@ QStringList storeCodes()
     static const QStringList codes = [] {
         QTemporaryDir dir;
         QXUserDefaults defaults(dir.filePath(QStringLiteral("defaults.ini")));
-        QXDBHelper store(dir.path(), QByteArrayLiteral("flag-test"), defaults, {QStringLiteral("USD,EUR"), QStringLiteral("en")});
+        QXDBHelper store(
+            dir.path(), QByteArrayLiteral("flag-test"), defaults, {QStringLiteral("USD,EUR"), QStringLiteral("en")});
         store.openDatabase();
         QStringList list;
         for (const QXCurrency &currency : store.getAllCurrency())
@@ -144,7 +146,7 @@ private slots:
         const QColor disc = QXBadgePainter::colorForCode(code);
         // Near the edge of the disc there is no text: the disc colour shows.
         QVERIFY2(closeColour(image.pixelColor(QXFlagImage::kImageSize / 2, 8), disc),
-                 qPrintable(image.pixelColor(QXFlagImage::kImageSize / 2, 8).name() + QStringLiteral(" vs ") + disc.name()));
+            qPrintable(image.pixelColor(QXFlagImage::kImageSize / 2, 8).name() + QStringLiteral(" vs ") + disc.name()));
         // The text is there: a good share of the inner pixels are white.
         int white = 0;
         for (int y = 40; y < 88; ++y) {
@@ -160,7 +162,8 @@ private slots:
         for (const QString &code : storeCodes()) {
             const QColor colour = QXBadgePainter::colorForCode(code);
             QCOMPARE(QXBadgePainter::colorForCode(code.toLower()), colour);
-            QVERIFY2(QXBadgePainter::contrastRatio(colour, Qt::white) >= 4.5, qPrintable(code + QLatin1Char(0x20) + colour.name()));
+            QVERIFY2(QXBadgePainter::contrastRatio(colour, Qt::white) >= 4.5,
+                qPrintable(code + QLatin1Char(0x20) + colour.name()));
             colours.insert(colour.rgb());
         }
         // A hash that collapsed would paint every badge alike.
@@ -175,10 +178,18 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("badgeOf");
-        QTest::newRow("unknown code") << "ZZZ" << "image://currencybadge/ZZZ" << "ZZZ";
-        QTest::newRow("lower case") << "abc1" << "image://currencybadge/ABC1" << "ABC1";
-        QTest::newRow("path characters") << "../usd" << "image://currencybadge/_" << "?";
-        QTest::newRow("empty") << "" << "image://currencybadge/_" << "?";
+        QTest::newRow("unknown code") << "ZZZ"
+                                      << "image://currencybadge/ZZZ"
+                                      << "ZZZ";
+        QTest::newRow("lower case") << "abc1"
+                                    << "image://currencybadge/ABC1"
+                                    << "ABC1";
+        QTest::newRow("path characters") << "../usd"
+                                         << "image://currencybadge/_"
+                                         << "?";
+        QTest::newRow("empty") << ""
+                               << "image://currencybadge/_"
+                               << "?";
     }
 
     void otherCodesFallBackToARunTimeBadge()
