@@ -12,6 +12,12 @@ namespace
 
 constexpr auto kAmountFontResource = ":/fonts/DSEG7Classic-Regular.ttf";
 
+// "zh-Hant", "zh_Hant_TW" and "ZH-tw" alike: lower-case subtags.
+QStringList languageParts(const QString &language)
+{
+    return QString(language).replace(u'_', u'-').toLower().split(u'-', Qt::SkipEmptyParts);
+}
+
 } // namespace
 
 QXFontHelper::QXFontHelper(QObject *parent) : QObject(parent), m_amountFontFamily(loadBundledFonts()) { }
@@ -39,10 +45,15 @@ QString QXFontHelper::loadBundledFonts()
     return family;
 }
 
+bool QXFontHelper::isCjkLanguage(const QString &language)
+{
+    const QString primary = languageParts(language).value(0);
+    return primary == u"ja" || primary == u"ko" || primary == u"zh";
+}
+
 QString QXFontHelper::cjkFamilyForLanguage(const QString &language)
 {
-    // Accept both "zh-Hant" and "zh_Hant", and region forms such as "zh-TW".
-    const QStringList parts = QString(language).replace(u'_', u'-').toLower().split(u'-', Qt::SkipEmptyParts);
+    const QStringList parts = languageParts(language);
     const QString primary = parts.value(0);
     if (primary == u"ja")
         return QStringLiteral("Noto Sans CJK JP");
@@ -59,7 +70,13 @@ QString QXFontHelper::cjkFamilyForLanguage(const QString &language)
 
 QStringList QXFontHelper::interfaceFamilies(const QString &language)
 {
-    return {QStringLiteral("Noto Sans"), cjkFamilyForLanguage(language)};
+    const QString cjk = cjkFamilyForLanguage(language);
+    // Qt caches the fallback fonts of a primary family: once "Noto Sans" has fallen back to one CJK family in
+    // this process, naming another one after it changes nothing. A CJK interface therefore leads with its own CJK
+    // family (which has Latin letters too); the others keep Noto Sans first and rarely show Han text at all.
+    if (isCjkLanguage(language))
+        return {cjk, QStringLiteral("Noto Sans")};
+    return {QStringLiteral("Noto Sans"), cjk};
 }
 
 void QXFontHelper::applyInterfaceFont(const QString &language)

@@ -15,6 +15,7 @@ class QJSEngine;
 /// Noto families the system provides (Noto Sans, its script companions and Noto Sans CJK) through font fallback.
 /// Which Han glyph forms fallback picks depends on the process locale, not on the app's language, so the interface
 /// font names its CJK family explicitly from the interface language: interfaceFamilies() and applyInterfaceFont().
+/// These work on the system's fonts: the Noto families are not bundled (they are large, and the platform has them).
 class QXFontHelper : public QObject
 {
     Q_OBJECT
@@ -38,7 +39,10 @@ public:
     /// "ja" → JP, "ko" → KR, Traditional Chinese ("zh-Hant", "zh-TW", "zh-HK", "zh-MO") → TC, and SC for Simplified
     /// Chinese. Other languages get SC too, so Han text never depends on the process locale.
     [[nodiscard]] static QString cjkFamilyForLanguage(const QString &language);
-    /// The families of the interface font for `language`, in fallback order: Noto Sans, then the CJK family.
+    /// Whether `language` is Japanese, Korean or Chinese.
+    [[nodiscard]] static bool isCjkLanguage(const QString &language);
+    /// The families of the interface font for `language`, in fallback order: for Japanese, Korean and Chinese
+    /// the CJK family, then Noto Sans; for the others Noto Sans, then the CJK family.
     [[nodiscard]] static QStringList interfaceFamilies(const QString &language);
     /// Makes the application font use interfaceFamilies(`language`), keeping its size. Call at start-up and
     /// whenever the interface language changes.
