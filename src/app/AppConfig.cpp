@@ -2,7 +2,8 @@
 
 #include <QStandardPaths>
 
-namespace {
+namespace
+{
 
 // Every database file ever created is keyed with this value, so it stays the default; a deployment can
 // move to its own key through TIVORA_DB_KEY. It is never logged or shown.
@@ -48,6 +49,11 @@ AppConfig AppConfig::fromArguments(QStringList &arguments, const QProcessEnviron
     if (dataDirectory.isEmpty())
         dataDirectory = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     config.dataDirectory = dataDirectory;
+
+    found = false;
+    if (!takeOption(arguments, QStringLiteral("--lang"), config.language, found)
+        || (found && config.language.isEmpty()))
+        config.error = QStringLiteral("--lang needs a language");
 
     const QString key = environment.value(QStringLiteral("TIVORA_DB_KEY"));
     config.databaseKey = key.isEmpty() ? QByteArray(kDefaultDatabaseKey) : key.toUtf8();

@@ -6,10 +6,11 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
-const char kUsage[] = "usage: tivora [--data-dir DIR] COMMAND\n"
-                      "  list                     the often-used list, one CODE<TAB>rate per line\n"
+const char kUsage[] = "usage: tivora [--data-dir DIR] [--lang LANG] COMMAND\n"
+                      "  list                     the often-used list, one CODE<TAB>rate<TAB>name per line\n"
                       "  convert [AMOUNT]         AMOUNT of the source in every listed currency\n"
                       "  source CODE              make CODE the source currency\n"
                       "  add CODE                 add CODE to the list\n"
@@ -20,7 +21,8 @@ void printList(QTextStream &out, AppServices &services)
 {
     const QString source = services.profile.fromCurrency();
     for (const QXCurrency &currency : services.mainHelper.arrCurrency()) {
-        out << currency.shortName << '\t' << services.utility.rateForShow(currency);
+        out << currency.shortName << '\t' << services.utility.rateForShow(currency) << '\t'
+            << services.languageHelper.currencyFullName(currency.shortName);
         if (currency.shortName == source)
             out << "\tsource";
         out << '\n';
@@ -45,11 +47,7 @@ bool readIndex(const QString &text, int count, int &index)
 
 } // namespace
 
-TivoraCli::TivoraCli(QTextStream &out, QTextStream &err)
-    : m_out(out)
-    , m_err(err)
-{
-}
+TivoraCli::TivoraCli(QTextStream &out, QTextStream &err) : m_out(out), m_err(err) { }
 
 int TivoraCli::fail(const QString &message)
 {

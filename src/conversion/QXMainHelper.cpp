@@ -8,16 +8,15 @@
 #include <QLocale>
 #include <QStringList>
 
-namespace {
+namespace
+{
 QXMainHelper *s_shared = nullptr;
 } // namespace
 
 QXMainHelper::QXMainHelper(QXUtility &utility, QXDBHelper &dbHelper, QXProfile &profile, QObject *parent)
-    : QObject(parent)
-    , m_utility(utility)
-    , m_dbHelper(dbHelper)
-    , m_profile(profile)
-    , m_decimalSeparator([] { return QLocale().decimalPoint(); })
+    : QObject(parent), m_utility(utility), m_dbHelper(dbHelper), m_profile(profile), m_decimalSeparator([] {
+        return QLocale().decimalPoint();
+    })
 {
 }
 
@@ -153,9 +152,8 @@ void QXMainHelper::addCurrencyDidCompleted()
         emit currencyListChanged();
 
         const QStringList before = m_tmpOftenCurrency.split(u',', Qt::SkipEmptyParts);
-        const bool added = std::any_of(codes.begin(), codes.end(), [&](const QString &code) {
-            return !before.contains(code);
-        });
+        const bool added
+            = std::any_of(codes.begin(), codes.end(), [&](const QString &code) { return !before.contains(code); });
         if (added)
             emit rateUpdateRequested();
     }

@@ -5,14 +5,13 @@
 
 #include <QStringList>
 
-namespace {
+namespace
+{
 QXUtility *s_shared = nullptr;
 } // namespace
 
 QXUtility::QXUtility(QXDBHelper &dbHelper, QXProfile &profile, QObject *parent)
-    : QObject(parent)
-    , m_dbHelper(dbHelper)
-    , m_profile(profile)
+    : QObject(parent), m_dbHelper(dbHelper), m_profile(profile)
 {
 }
 
