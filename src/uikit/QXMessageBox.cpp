@@ -125,8 +125,10 @@ bool QXMessageBox::showScreenWaitInParentView(
         item->forceActiveFocus();
         m_pendingCallbacks.push_back(std::move(callback));
         m_dismissAfterFadeIn = false;
-        setWaitState(ScreenWaitState::FadingIn);
+        // The fade starts before the state is announced, so that a listener that shows or dismisses again
+        // finds the two in step.
         fadeScreenWait(1);
+        setWaitState(ScreenWaitState::FadingIn);
         return true;
     }
     case ScreenWaitState::FadingIn:
@@ -141,8 +143,8 @@ bool QXMessageBox::showScreenWaitInParentView(
         m_waitItem->setProperty("text", text);
         m_pendingCallbacks.push_back(std::move(callback));
         m_dismissAfterFadeIn = false;
-        setWaitState(ScreenWaitState::FadingIn);
         fadeScreenWait(1);
+        setWaitState(ScreenWaitState::FadingIn);
         return true;
     }
     return false;
@@ -163,8 +165,8 @@ void QXMessageBox::dismissScreenWait()
         m_dismissAfterFadeIn = true;
         return;
     case ScreenWaitState::Shown:
-        setWaitState(ScreenWaitState::FadingOut);
         fadeScreenWait(0);
+        setWaitState(ScreenWaitState::FadingOut);
         return;
     }
 }

@@ -172,18 +172,30 @@ private slots:
         QCOMPARE(events, expected);
     }
 
+    // Turned back at the start of its fade-out (deterministic: no waiting for a moment mid-fade).
     void aShowWhileFadingOutTurnsTheOverlayBack()
     {
         QXMessageBox box(nullptr);
-        box.showScreenWaitInParentView(root(), [&] { box.dismissScreenWait(); });
-        QTRY_COMPARE(box.screenWaitState(), State::FadingOut);
-        QQuickItem *overlay = box.screenWaitItem();
+        QStringList events;
+        record(box, events);
+        QQuickItem *overlay = nullptr;
         qreal opacityAtCallback = -1;
-        box.showScreenWaitInParentView(root(), [&] { opacityAtCallback = box.screenWaitItem()->opacity(); });
-        QCOMPARE(box.screenWaitState(), State::FadingIn);
-        QCOMPARE(box.screenWaitItem(), overlay);
+        box.showScreenWaitInParentView(root(), [&] {
+            overlay = box.screenWaitItem();
+            box.dismissScreenWait();
+            box.showScreenWaitInParentView(root(), [&] { opacityAtCallback = box.screenWaitItem()->opacity(); });
+        });
         QTRY_COMPARE(opacityAtCallback, 1.0);
+        QCOMPARE(box.screenWaitItem(), overlay);
         QCOMPARE(box.screenWaitState(), State::Shown);
+        const QStringList expected {QStringLiteral("FadingIn"),
+            QStringLiteral("Shown"),
+            QStringLiteral("shown"),
+            QStringLiteral("FadingOut"),
+            QStringLiteral("FadingIn"),
+            QStringLiteral("Shown"),
+            QStringLiteral("shown")};
+        QCOMPARE(events, expected);
     }
 
     // The work behind the overlay is never lost: not when its screen goes away, not when there is no screen.
@@ -228,11 +240,11 @@ private slots:
         QPointer<QQuickItem> first = box.toastItem();
         QVERIFY(first);
         // A newer toast replaces the one on screen at once.
-        QVERIFY(box.showToast(root(), QStringLiteral("Copied"), 50));
+        QVERIFY(box.showToast(root(), QStringLiteral("Copied"), 1000));
         QVERIFY(first.isNull());
         QPointer<QQuickItem> toast = box.toastItem();
         QCOMPARE(findItem(toast, QStringLiteral("toastText"))->property("text").toString(), QStringLiteral("Copied"));
-        QTRY_COMPARE(toast->opacity(), 1.0);
+        QTRY_VERIFY(toast && toast->opacity() == 1.0);
         saveShot(QStringLiteral("toast"));
         // Input goes through a toast.
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(findItem(toast, QStringLiteral("toastCard"))));
