@@ -18,6 +18,10 @@ FocusScope {
     z: 9500
     focus: true
 
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: root.title
+    Accessible.description: root.message
+
     Keys.onPressed: event => {
         event.accepted = true;
         if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Escape

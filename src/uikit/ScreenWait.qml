@@ -13,6 +13,10 @@ FocusScope {
     z: 10000
     focus: true
 
+    Accessible.role: Accessible.ProgressBar
+    Accessible.name: root.text
+    Accessible.focusable: true
+
     Keys.onPressed: event => event.accepted = true
     Keys.onReleased: event => event.accepted = true
 

@@ -12,6 +12,9 @@ Item {
     anchors.fill: parent
     z: 9000
 
+    Accessible.role: Accessible.StaticText
+    Accessible.name: root.text
+
     Rectangle {
         objectName: "toastCard"
         anchors.horizontalCenter: parent.horizontalCenter

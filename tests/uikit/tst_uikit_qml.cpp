@@ -13,7 +13,9 @@ class TstUiKitQml : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+    // Any warning about a QML file fails the test; the platform's own chatter (no audio, no runtime directory)
+    // does not.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("\\.qml\\b|\\bQML\\b"))); }
 
     void everyFileLoadsWithoutWarnings_data()
     {
