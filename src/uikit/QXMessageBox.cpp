@@ -40,13 +40,19 @@ QXMessageBox::QXMessageBox(QObject *parent) : QObject(parent) { }
 
 QXMessageBox::~QXMessageBox()
 {
-    // Items left on screen would block their window forever once nobody can remove them.
+    // Items left on screen would block their window forever once nobody can remove them. They go quietly:
+    // disconnected first, so their destruction reaches no handler of this half-destroyed object.
     if (!QCoreApplication::instance())
         return;
-    delete m_waitItem.data();
-    delete m_toastItem.data();
+    std::vector<QQuickItem *> items {m_waitItem.data(), m_toastItem.data()};
     for (const OpenAlert &alert : m_alerts)
-        delete alert.item.data();
+        items.push_back(alert.item.data());
+    for (QQuickItem *item : items) {
+        if (item) {
+            item->disconnect(this);
+            delete item;
+        }
+    }
 }
 
 QXMessageBox *QXMessageBox::share()

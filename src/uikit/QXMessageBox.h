@@ -30,6 +30,8 @@ class QSequentialAnimationGroup;
 ///  - a show while it fades out turns it back, and the callback runs once it is fully in again;
 ///  - a dismiss while it fades in takes effect after the fade-in and its callbacks;
 ///  - if the parent item goes away first, the pending callbacks still run, on the next turn of the event loop.
+/// Destroying this object removes its items at once and drops callbacks that have not run (the shared instance
+/// lives as long as the process).
 class QXMessageBox : public QObject
 {
     Q_OBJECT

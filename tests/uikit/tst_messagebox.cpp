@@ -224,6 +224,29 @@ private slots:
         QTRY_VERIFY(ran);
     }
 
+    // A box that goes away takes its items with it, so no overlay is left blocking the window, and it calls
+    // nothing while it is being destroyed.
+    void aDestroyedBoxLeavesNothingBehind()
+    {
+        auto box = std::make_unique<QXMessageBox>(nullptr);
+        int calls = 0;
+        box->showScreenWaitInParentView(root(), [&] { ++calls; });
+        box->showToast(root(), QStringLiteral("Toast"));
+        box->showAlert(root(), QStringLiteral("Title"), QString(), QStringLiteral("OK"), [&] { ++calls; });
+        const QPointer<QQuickItem> overlay = box->screenWaitItem();
+        const QPointer<QQuickItem> toast = box->toastItem();
+        const QPointer<QQuickItem> alert = findItem(root(), QStringLiteral("alert"));
+        QVERIFY(overlay && toast && alert);
+        box.reset();
+        QVERIFY(overlay.isNull());
+        QVERIFY(toast.isNull());
+        QVERIFY(alert.isNull());
+        QTest::qWait(400);
+        QCOMPARE(calls, 0);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, QPoint(30, 30));
+        QCOMPARE(root()->property("clicks").toInt(), 1);
+    }
+
     void qmlCallbacksRunToo()
     {
         QVERIFY(QMetaObject::invokeMethod(root(), "startWait"));
