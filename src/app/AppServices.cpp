@@ -1,5 +1,6 @@
 #include "AppServices.h"
 
+#include "QXExpression.h"
 #include "QXStringsFile.h"
 
 #include <QDir>
@@ -16,6 +17,8 @@ AppServices::AppServices(const AppConfig &config)
     QXProfile::setShare(&profile);
     QXUtility::setShare(&utility);
     QXMainHelper::setShare(&mainHelper);
+    // The typed amount is read with the separator the calculator writes it with.
+    mainHelper.setDecimalSeparatorProvider(&QXExpression::decimalSeparator);
 }
 
 AppServices::~AppServices() = default;

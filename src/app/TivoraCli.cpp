@@ -1,16 +1,20 @@
 #include "TivoraCli.h"
 
 #include "AppServices.h"
+#include "QXExpression.h"
 
 #include <QRegularExpression>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
 const char kUsage[] = "usage: tivora [--data-dir DIR] COMMAND\n"
                       "  list                     the often-used list, one CODE<TAB>rate per line\n"
-                      "  convert [AMOUNT]         AMOUNT of the source in every listed currency\n"
+                      "  convert [--locale LOCALE] [--digits N] [AMOUNT]\n"
+                      "                           AMOUNT of the source in every listed currency, one CODE<TAB>amount\n"
+                      "                           per line as the list shows it (N decimal digits, 0 to 10)\n"
                       "  source CODE              make CODE the source currency\n"
                       "  add CODE                 add CODE to the list\n"
                       "  remove CODE              remove CODE from the list\n"
@@ -41,6 +45,25 @@ bool readIndex(const QString &text, int count, int &index)
     bool ok = false;
     index = text.toInt(&ok);
     return ok && index >= 0 && index < count;
+}
+
+// Takes "NAME VALUE" out of the arguments. False when the option is given without a value.
+bool takeOption(QStringList &arguments, const QString &name, std::optional<QString> &value)
+{
+    const qsizetype at = arguments.indexOf(name);
+    if (at < 0)
+        return true;
+    if (at + 1 >= arguments.size())
+        return false;
+    value = arguments.at(at + 1);
+    arguments.remove(at, 2);
+    return true;
+}
+
+bool isLocaleName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(^[A-Za-z]{1,8}([_-][A-Za-z0-9]{1,8})*$)"));
+    return pattern.match(name).hasMatch();
 }
 
 } // namespace
@@ -80,10 +103,31 @@ int TivoraCli::run(QStringList arguments)
     const auto expected = argumentCounts.constFind(command);
     if (expected == argumentCounts.constEnd())
         return fail(QStringLiteral("unknown command \"%1\"").arg(command));
-    if (command == u"convert" ? arguments.size() > 1 : arguments.size() != *expected)
+    if (command != u"convert" && arguments.size() != *expected)
         return fail(QStringLiteral("wrong number of arguments for %1").arg(command));
 
     // Arguments that need no database are checked before anything is opened or written.
+    std::optional<QString> locale;
+    std::optional<QString> digitsText;
+    int digits = -1;
+    if (command == u"convert") {
+        if (!takeOption(arguments, QStringLiteral("--locale"), locale))
+            return fail(QStringLiteral("--locale needs a locale name"));
+        if (!takeOption(arguments, QStringLiteral("--digits"), digitsText))
+            return fail(QStringLiteral("--digits needs a number"));
+        if (locale && !isLocaleName(*locale))
+            return fail(QStringLiteral("not a locale name: \"%1\"").arg(*locale));
+        if (digitsText) {
+            bool ok = false;
+            digits = digitsText->toInt(&ok);
+            if (!ok || digits < 0 || digits > 10)
+                return fail(QStringLiteral("--digits takes 0 to 10, not \"%1\"").arg(*digitsText));
+        }
+        if (arguments.size() > 1)
+            return fail(QStringLiteral("wrong number of arguments for %1").arg(command));
+        if (locale)
+            QXExpression::setLocale(*locale);
+    }
     if (command == u"convert" && !arguments.isEmpty()) {
         static const QRegularExpression number(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
         if (!number.match(arguments.first()).hasMatch())
@@ -99,9 +143,14 @@ int TivoraCli::run(QStringList arguments)
     } else if (command == u"convert") {
         if (!arguments.isEmpty())
             main.setInputText(arguments.first());
+        if (digits >= 0)
+            services.profile.setDecimalDigitsd(digits); // for this run only: nothing saves it
         main.convertRate();
-        for (const QXCurrency &currency : main.arrCurrency())
-            m_out << currency.shortName << '\t' << QString::asprintf("%.17g", currency.convertValue) << '\n';
+        QXAmountLabel label;
+        for (const QXCurrency &currency : main.arrCurrency()) {
+            services.utility.showConvertValue(currency, label);
+            m_out << currency.shortName << '\t' << label.text << '\n';
+        }
     } else if (command == u"move") {
         int from = 0;
         int to = 0;

@@ -1,11 +1,11 @@
 #include "QXMainHelper.h"
 
 #include "QXDBHelper.h"
+#include "QXExpression.h"
 #include "QXNumberText.h"
 #include "QXProfile.h"
 #include "QXUtility.h"
 
-#include <QLocale>
 #include <QStringList>
 
 namespace {
@@ -17,7 +17,7 @@ QXMainHelper::QXMainHelper(QXUtility &utility, QXDBHelper &dbHelper, QXProfile &
     , m_utility(utility)
     , m_dbHelper(dbHelper)
     , m_profile(profile)
-    , m_decimalSeparator([] { return QLocale().decimalPoint(); })
+    , m_decimalSeparator(&QXExpression::decimalSeparator)
 {
 }
 
