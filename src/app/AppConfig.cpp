@@ -2,7 +2,8 @@
 
 #include <QStandardPaths>
 
-namespace {
+namespace
+{
 
 // Every database file ever created is keyed with this value, so it stays the default; a deployment can
 // move to its own key through TIVORA_DB_KEY. It is never logged or shown.

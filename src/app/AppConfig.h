@@ -12,6 +12,6 @@ struct AppConfig {
     QByteArray databaseKey; ///< TIVORA_DB_KEY, or the key every existing installation's file is keyed with
     QString error; ///< set when an option is malformed
 
-    static AppConfig fromArguments(QStringList &arguments,
-                                   const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+    static AppConfig fromArguments(
+        QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 };

@@ -28,8 +28,8 @@ QXDBHelper::DeviceSeed AppServices::deviceSeed()
     QXDBHelper::DeviceSeed seed;
     const QStringList languages = QLocale::system().uiLanguages();
     seed.preferredLanguage = languages.isEmpty() ? QStringLiteral("en") : languages.first();
-    seed.oftenCurrency =
-        QXStringsFile::load(QXStringsFile::pathForFolder(QStringLiteral("en"))).value(QStringLiteral("Default_Often_used"));
+    seed.oftenCurrency = QXStringsFile::load(QXStringsFile::pathForFolder(QStringLiteral("en")))
+                             .value(QStringLiteral("Default_Often_used"));
     return seed;
 }
 

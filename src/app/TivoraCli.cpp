@@ -8,7 +8,8 @@
 #include <memory>
 #include <optional>
 
-namespace {
+namespace
+{
 
 const char kUsage[] = "usage: tivora [--data-dir DIR] COMMAND\n"
                       "  list                     the often-used list, one CODE<TAB>rate per line\n"
@@ -68,11 +69,7 @@ bool isLocaleName(const QString &name)
 
 } // namespace
 
-TivoraCli::TivoraCli(QTextStream &out, QTextStream &err)
-    : m_out(out)
-    , m_err(err)
-{
-}
+TivoraCli::TivoraCli(QTextStream &out, QTextStream &err) : m_out(out), m_err(err) { }
 
 int TivoraCli::fail(const QString &message)
 {

@@ -8,7 +8,8 @@
 
 #include <QStringList>
 
-namespace {
+namespace
+{
 QXMainHelper *s_shared = nullptr;
 } // namespace
 
@@ -153,9 +154,8 @@ void QXMainHelper::addCurrencyDidCompleted()
         emit currencyListChanged();
 
         const QStringList before = m_tmpOftenCurrency.split(u',', Qt::SkipEmptyParts);
-        const bool added = std::any_of(codes.begin(), codes.end(), [&](const QString &code) {
-            return !before.contains(code);
-        });
+        const bool added
+            = std::any_of(codes.begin(), codes.end(), [&](const QString &code) { return !before.contains(code); });
         if (added)
             emit rateUpdateRequested();
     }

@@ -10,14 +10,13 @@
 #include <array>
 #include <cmath>
 
-namespace {
+namespace
+{
 QXUtility *s_shared = nullptr;
 } // namespace
 
 QXUtility::QXUtility(QXDBHelper &dbHelper, QXProfile &profile, QObject *parent)
-    : QObject(parent)
-    , m_dbHelper(dbHelper)
-    , m_profile(profile)
+    : QObject(parent), m_dbHelper(dbHelper), m_profile(profile)
 {
 }
 
@@ -105,9 +104,9 @@ QString QXUtility::formatCurrency(const QXCurrency &currency)
 void QXUtility::showConvertValue(const QXCurrency &currency, QXAmountLabel &lableView)
 {
     const bool noSpacer = currency.symbol.isEmpty()
-                          || (isArab(currency.shortName) && QXExpression::groupingSeparator() == QStringLiteral("’"));
+        || (isArab(currency.shortName) && QXExpression::groupingSeparator() == QStringLiteral("’"));
     const QString head = currency.symbol + (noSpacer ? QString() : QStringLiteral(" "));
-    lableView = QXAmountLabel{head + formatCurrency(currency)};
+    lableView = QXAmountLabel {head + formatCurrency(currency)};
 
     // The threshold as the single-precision number it was always compared as (0.01 is 0.009999999776…).
     const int digits = m_profile.decimalDigitsd();
@@ -128,11 +127,22 @@ void QXUtility::showConvertValue(const QXCurrency &currency, QXAmountLabel &labl
 
 bool QXUtility::isArab(const QString &code)
 {
-    static const std::array<QString, 17> codes = {
-        QStringLiteral("AED"), QStringLiteral("AFN"), QStringLiteral("BHD"), QStringLiteral("DZD"),
-        QStringLiteral("IQD"), QStringLiteral("IRR"), QStringLiteral("JOD"), QStringLiteral("KWD"),
-        QStringLiteral("LYD"), QStringLiteral("MAD"), QStringLiteral("MVR"), QStringLiteral("OMR"),
-        QStringLiteral("QAR"), QStringLiteral("SAR"), QStringLiteral("SDG"), QStringLiteral("TND"),
+    static const std::array<QString, 17> codes = {QStringLiteral("AED"),
+        QStringLiteral("AFN"),
+        QStringLiteral("BHD"),
+        QStringLiteral("DZD"),
+        QStringLiteral("IQD"),
+        QStringLiteral("IRR"),
+        QStringLiteral("JOD"),
+        QStringLiteral("KWD"),
+        QStringLiteral("LYD"),
+        QStringLiteral("MAD"),
+        QStringLiteral("MVR"),
+        QStringLiteral("OMR"),
+        QStringLiteral("QAR"),
+        QStringLiteral("SAR"),
+        QStringLiteral("SDG"),
+        QStringLiteral("TND"),
         QStringLiteral("YER")};
     const QString upper = code.toUpper();
     return std::find(codes.cbegin(), codes.cend(), upper) != codes.cend();

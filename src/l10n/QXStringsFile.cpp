@@ -4,16 +4,13 @@
 
 #include <QFile>
 
-namespace {
+namespace
+{
 
 class Reader
 {
 public:
-    Reader(const QString &text, const QString &fileName)
-        : m_text(text)
-        , m_fileName(fileName)
-    {
-    }
+    Reader(const QString &text, const QString &fileName) : m_text(text), m_fileName(fileName) { }
 
     QHash<QString, QString> run()
     {

@@ -7,7 +7,8 @@
 /// Reader of the localisation tables: UTF-8 text of `"key" = "value";` lines with C-style comments and the
 /// escapes \" \\ \n \t \r and \Uxxxx. A malformed entry is skipped with a log line naming its line number;
 /// the rest of the table is kept.
-namespace QXStringsFile {
+namespace QXStringsFile
+{
 QHash<QString, QString> parse(const QByteArray &utf8, const QString &fileName = {});
 /// Reads a table from a file or resource path; a missing file gives an empty table.
 QHash<QString, QString> load(const QString &path);

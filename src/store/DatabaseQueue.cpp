@@ -2,11 +2,7 @@
 
 #include "StoreLog.h"
 
-DatabaseQueue::DatabaseQueue(const QString &path)
-    : m_path(path)
-    , m_db(path)
-{
-}
+DatabaseQueue::DatabaseQueue(const QString &path) : m_path(path), m_db(path) { }
 
 std::unique_ptr<DatabaseQueue> DatabaseQueue::databaseQueueWithPath(const QString &path)
 {

@@ -1,6 +1,7 @@
 #include "QXCurrencySeed.h"
 
-namespace {
+namespace
+{
 
 const QXSeedCurrency kFiat[] = {
     {"AED", u"\u062F.\u0625", "3.6727"},

@@ -10,7 +10,8 @@ struct QXSeedCurrency {
     const char *text; ///< the seed rate, or for the version 1.1 rows the legacy sprite position
 };
 
-namespace QXCurrencySeed {
+namespace QXCurrencySeed
+{
 /// Fiat currencies and precious metals (and BTC), in insertion order.
 std::span<const QXSeedCurrency> fiat();
 /// The cryptocurrency batch, in insertion order. XCP is already in the fiat batch; its insert here is rejected.

@@ -9,7 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
+namespace
+{
 
 QXDBHelper *s_shared = nullptr;
 
@@ -19,10 +20,7 @@ const QString kInsertProfile = QStringLiteral("insert into t_profile(profile_key
 } // namespace
 
 QXDBHelper::QXDBHelper(const QString &dataDirectory, const QByteArray &key, QXUserDefaults &defaults, DeviceSeed seed)
-    : m_dataDirectory(dataDirectory)
-    , m_key(key)
-    , m_defaults(defaults)
-    , m_seed(std::move(seed))
+    : m_dataDirectory(dataDirectory), m_key(key), m_defaults(defaults), m_seed(std::move(seed))
 {
 }
 
@@ -92,9 +90,7 @@ void QXDBHelper::insertCurrencies(Database &db, std::span<const QXSeedCurrency> 
 {
     for (const QXSeedCurrency &row : rows)
         db.executeUpdate(kInsertCurrency,
-                         {QString::fromLatin1(row.shortName),
-                          QString::fromUtf16(row.symbol),
-                          QString::fromLatin1(row.text)});
+            {QString::fromLatin1(row.shortName), QString::fromUtf16(row.symbol), QString::fromLatin1(row.text)});
 }
 
 void QXDBHelper::createTables()
@@ -198,8 +194,8 @@ void QXDBHelper::updateRateForCurrency(QXCurrency &currency)
     if (!m_dbQueue)
         return;
     m_dbQueue->inDatabase([&](Database &db) {
-        ResultSet rs =
-            db.executeQuery(QStringLiteral("select rate from t_currency where short_name=?"), {currency.shortName});
+        ResultSet rs
+            = db.executeQuery(QStringLiteral("select rate from t_currency where short_name=?"), {currency.shortName});
         if (rs.next())
             currency.rate = QXNumberText::leadingDouble(rs.stringForColumn(QStringLiteral("rate")));
     });
@@ -212,7 +208,7 @@ void QXDBHelper::updateCurrencyRateByShortName(const QString &shortName, double 
     // Stored as the shortest text that reads back as the same double.
     m_dbQueue->inDatabase([&](Database &db) {
         db.executeUpdate(QStringLiteral("update t_currency set rate=? where short_name=?"),
-                         {QXNumberText::shortestText(rate), shortName});
+            {QXNumberText::shortestText(rate), shortName});
     });
 }
 
@@ -273,7 +269,7 @@ void QXDBHelper::updateDBVersionInProfile()
     runStep([&](Database &db) {
         if (existsKey(QStringLiteral("db_version"), db))
             db.executeUpdate(QStringLiteral("update t_profile set profile_value=? where profile_key=?"),
-                             {kCurrentVersion, QStringLiteral("db_version")});
+                {kCurrentVersion, QStringLiteral("db_version")});
         else
             db.executeUpdate(kInsertProfile, {QStringLiteral("db_version"), kCurrentVersion});
     });
@@ -284,9 +280,7 @@ void QXDBHelper::appendNewCurrencyFor11()
     runStep([&](Database &db) {
         for (const QXSeedCurrency &row : QXCurrencySeed::version11())
             db.executeUpdate(QStringLiteral("insert into t_currency(short_name, symbol, icon_locate) values(?, ?, ?)"),
-                             {QString::fromLatin1(row.shortName),
-                              QString::fromUtf16(row.symbol),
-                              QString::fromLatin1(row.text)});
+                {QString::fromLatin1(row.shortName), QString::fromUtf16(row.symbol), QString::fromLatin1(row.text)});
     });
 }
 
@@ -296,9 +290,10 @@ void QXDBHelper::upgradeDBFor12()
         db.executeUpdate(QStringLiteral("delete from t_currency where short_name='MXV';"));
         for (const QXSeedCurrency &row : QXCurrencySeed::fiat()) {
             const QLatin1StringView code(row.shortName);
-            if (code == QLatin1StringView("BTC") || code == QLatin1StringView("ECS") || code == QLatin1StringView("SIT"))
-                db.executeUpdate(kInsertCurrency,
-                                 {QString(code), QString::fromUtf16(row.symbol), QString::fromLatin1(row.text)});
+            if (code == QLatin1StringView("BTC") || code == QLatin1StringView("ECS")
+                || code == QLatin1StringView("SIT"))
+                db.executeUpdate(
+                    kInsertCurrency, {QString(code), QString::fromUtf16(row.symbol), QString::fromLatin1(row.text)});
         }
         db.executeUpdate(kInsertProfile, {QStringLiteral("used_language"), m_seed.preferredLanguage});
     });

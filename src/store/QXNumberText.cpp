@@ -7,7 +7,8 @@
 #include <limits>
 #include <string>
 
-namespace {
+namespace
+{
 
 bool isDigit(QChar c)
 {
@@ -17,8 +18,9 @@ bool isDigit(QChar c)
 qsizetype skipBlanks(QStringView text)
 {
     qsizetype i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r'
-                               || text[i] == u'\f' || text[i] == u'\v'))
+    while (i < text.size()
+        && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r' || text[i] == u'\f'
+            || text[i] == u'\v'))
         ++i;
     return i;
 }

@@ -5,7 +5,8 @@
 #include "QXUserDefaults.h"
 #include "StoreLog.h"
 
-namespace {
+namespace
+{
 
 QXProfile *s_shared = nullptr;
 
@@ -24,9 +25,7 @@ const char *const kKeys[] = {
 } // namespace
 
 QXProfile::QXProfile(QXDBHelper &dbHelper, QXUserDefaults &defaults, QObject *parent)
-    : QObject(parent)
-    , m_dbHelper(dbHelper)
-    , m_defaults(defaults)
+    : QObject(parent), m_dbHelper(dbHelper), m_defaults(defaults)
 {
 }
 
@@ -120,7 +119,7 @@ void QXProfile::savePrileInfo(int saveKey)
         const QString value = storedText(saveKey);
         queue->inDatabase([&](Database &db) {
             if (!db.executeUpdate(QStringLiteral("update t_profile set profile_value=? where profile_key=?"),
-                                  {value, keyText(saveKey)}))
+                    {value, keyText(saveKey)}))
                 qCWarning(lcStore, "update t_profile error:%s", qUtf8Printable(db.lastErrorMessage()));
         });
     }

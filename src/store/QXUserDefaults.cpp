@@ -2,10 +2,7 @@
 
 #include "StoreLog.h"
 
-QXUserDefaults::QXUserDefaults(const QString &filePath)
-    : m_settings(filePath, QSettings::IniFormat)
-{
-}
+QXUserDefaults::QXUserDefaults(const QString &filePath) : m_settings(filePath, QSettings::IniFormat) { }
 
 QVariant QXUserDefaults::valueForKey(const QString &key, const QVariant &fallback) const
 {

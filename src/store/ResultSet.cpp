@@ -4,14 +4,10 @@
 
 #include <utility>
 
-ResultSet::ResultSet(sqlite3_stmt *statement)
-    : m_statement(statement)
-{
-}
+ResultSet::ResultSet(sqlite3_stmt *statement) : m_statement(statement) { }
 
 ResultSet::ResultSet(ResultSet &&other) noexcept
-    : m_statement(std::exchange(other.m_statement, nullptr))
-    , m_columns(std::move(other.m_columns))
+    : m_statement(std::exchange(other.m_statement, nullptr)), m_columns(std::move(other.m_columns))
 {
 }
 
