@@ -122,8 +122,8 @@ int TivoraCli::run(QStringList arguments)
         }
         if (arguments.size() > 1)
             return fail(QStringLiteral("wrong number of arguments for %1").arg(command));
-        if (locale)
-            QXExpression::setLocale(*locale);
+        // Without --locale, amounts are shown in the user's locale.
+        QXExpression::setLocale(locale.value_or(QString()));
     }
     if (command == u"convert" && !arguments.isEmpty()) {
         static const QRegularExpression number(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));

@@ -4,7 +4,8 @@
 
 #include <QTest>
 
-namespace {
+namespace
+{
 
 QXExpressionKey record(QXCalculatorKeyClass keyClass, QXCalculatorEnum code, const QString &allExpressionText = {})
 {
@@ -121,13 +122,11 @@ void TestQXExpressionStore::removeToAllExpressionTextLocate_data()
     QTest::addColumn<QString>("current");
     QTest::addColumn<QStringList>("remaining");
     const QString t = QStringLiteral("12 + ");
-    QTest::newRow("run cut back to its oldest member")
-        << QStringList{"", "", t, t} << t << QStringList{"", "", t};
-    QTest::newRow("run from the first record removed") << QStringList{"", "", "", ""} << "" << QStringList{};
-    QTest::newRow("single member stays") << QStringList{"", t} << t << QStringList{"", t};
-    QTest::newRow("no member") << QStringList{"", "3 × "} << t << QStringList{"", "3 × "};
-    QTest::newRow("later text costs the newest")
-        << QStringList{t, t, "9 - "} << t << QStringList{t};
+    QTest::newRow("run cut back to its oldest member") << QStringList {"", "", t, t} << t << QStringList {"", "", t};
+    QTest::newRow("run from the first record removed") << QStringList {"", "", "", ""} << "" << QStringList {};
+    QTest::newRow("single member stays") << QStringList {"", t} << t << QStringList {"", t};
+    QTest::newRow("no member") << QStringList {"", "3 × "} << t << QStringList {"", "3 × "};
+    QTest::newRow("later text costs the newest") << QStringList {t, t, "9 - "} << t << QStringList {t};
 }
 
 void TestQXExpressionStore::removeToAllExpressionTextLocate()
@@ -177,7 +176,7 @@ void TestQXExpressionStore::parseSequence()
 {
     const auto keys = QXCalculatorKeys::parseSequence(QStringLiteral("12.5 × ( 3 ) = ⌫ * /"));
     QVERIFY(keys);
-    QCOMPARE(*keys, (QList<int32_t>{2, 3, 11, 6, 16, 56, 4, 57, 18, 58, 16, 17}));
+    QCOMPARE(*keys, (QList<int32_t> {2, 3, 11, 6, 16, 56, 4, 57, 18, 58, 16, 17}));
     QVERIFY(!QXCalculatorKeys::parseSequence(QStringLiteral("1 + nope")));
     QCOMPARE(QXCalculatorKeys::name(0), QString());
     QCOMPARE(QXCalculatorKeys::name(61), QString());
