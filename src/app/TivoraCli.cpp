@@ -3,8 +3,13 @@
 #include "AppServices.h"
 #include "QXExpression.h"
 
+#include "EQExpressionRewriter.h"
+#include "EQMathEvaluator.h"
+#include "EQParser.h"
+
 #include <QRegularExpression>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -19,7 +24,9 @@ const char kUsage[] = "usage: tivora [--data-dir DIR] COMMAND\n"
                       "  source CODE              make CODE the source currency\n"
                       "  add CODE                 add CODE to the list\n"
                       "  remove CODE              remove CODE from the list\n"
-                      "  move FROM_INDEX TO_INDEX move a row of the list\n";
+                      "  move FROM_INDEX TO_INDEX move a row of the list\n"
+                      "  eval [--degrees] [--calculator] EXPRESSION\n"
+                      "                           evaluate EXPRESSION with the math engine\n";
 
 void printList(QTextStream &out, AppServices &services)
 {
@@ -67,6 +74,71 @@ bool isLocaleName(const QString &name)
     return pattern.match(name).hasMatch();
 }
 
+// `eval`: the engine on its own. --calculator evaluates as the calculator does: "%" is the postfix percent,
+// "**" groups to the right, unknown functions resolve to 42, and the tree is rewritten before evaluation.
+struct EvalOptions {
+    bool degrees = false;
+    bool calculator = false;
+    QString expression;
+};
+
+QString formatEngineNumber(const eq::EQNumber &number)
+{
+    const double value = number.toDouble();
+    if (std::isnan(value))
+        return QStringLiteral("nan");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+    return QString::asprintf("%.17g", value);
+}
+
+eq::EQExpressionPtr parseForEval(const EvalOptions &options, eq::EQError *error)
+{
+    eq::EQMathOperatorSetPtr operatorSet;
+    if (options.calculator) {
+        operatorSet = std::make_shared<eq::EQMathOperatorSet>();
+        operatorSet->setInterpretsPercentSignAsModulo(false);
+        operatorSet->operatorForFunction("pow")->setAssociativity(eq::EQOperatorAssociativity::Right);
+    }
+    const QByteArray utf8 = options.expression.toUtf8();
+    std::shared_ptr<eq::EQMathStringTokenizer> tokenizer = eq::EQMathStringTokenizer::tokenizerWithString(
+        std::string_view(utf8.constData(), size_t(utf8.size())), error, operatorSet);
+    if (!tokenizer)
+        return nullptr;
+    std::unique_ptr<eq::EQParser> parser = eq::EQParser::parserWithTokenizer(tokenizer, error);
+    return parser ? parser->parsedExpressionWithError(error) : nullptr;
+}
+
+int runEval(QTextStream &out, const EvalOptions &options)
+{
+    eq::EQMathEvaluator evaluator;
+    evaluator.setAngleMeasurementMode(
+        options.degrees ? eq::EQAngleMeasurementMode::Degrees : eq::EQAngleMeasurementMode::Radians);
+    if (options.calculator) {
+        evaluator.setFunctionResolver([](const std::string &) -> eq::EQMathFunction {
+            return [](const std::vector<eq::EQExpressionPtr> &,
+                       const eq::EQSubstitutions &,
+                       eq::EQMathEvaluator &,
+                       eq::EQError *) { return eq::EQExpression::numberExpressionWithNumber(42.0); };
+        });
+    }
+    eq::EQError error;
+    eq::EQExpressionPtr expression = parseForEval(options, &error);
+    if (expression && options.calculator)
+        expression = eq::EQExpressionRewriter::defaultRewriter().expressionByRewritingExpression(expression, evaluator);
+    std::optional<eq::EQNumber> value;
+    if (expression)
+        value = evaluator.evaluateExpression(*expression, eq::EQMathEvaluator::noSubstitutions(), &error);
+    if (!value) {
+        out << "error " << error.codeValue() << ": " << QString::fromStdString(error.message) << '\n';
+        out.flush();
+        return 1;
+    }
+    out << formatEngineNumber(*value) << '\n';
+    out.flush();
+    return 0;
+}
+
 } // namespace
 
 TivoraCli::TivoraCli(QTextStream &out, QTextStream &err) : m_out(out), m_err(err) { }
@@ -76,6 +148,24 @@ int TivoraCli::fail(const QString &message)
     m_err << "tivora: " << message << '\n';
     m_err.flush();
     return kUsageError;
+}
+
+int TivoraCli::eval(const QStringList &arguments)
+{
+    EvalOptions options;
+    QStringList rest;
+    for (const QString &argument : arguments) {
+        if (argument == u"--degrees")
+            options.degrees = true;
+        else if (argument == u"--calculator")
+            options.calculator = true;
+        else
+            rest << argument;
+    }
+    if (rest.size() != 1)
+        return fail(QStringLiteral("wrong number of arguments for eval"));
+    options.expression = rest.first();
+    return runEval(m_out, options);
 }
 
 int TivoraCli::run(QStringList arguments)
@@ -89,6 +179,8 @@ int TivoraCli::run(QStringList arguments)
     }
 
     const QString command = arguments.takeFirst();
+    if (command == u"eval")
+        return eval(arguments);
     static const QHash<QString, int> argumentCounts = {
         {QStringLiteral("list"), 0},
         {QStringLiteral("convert"), -1},
