@@ -1,6 +1,8 @@
 #include "TivoraCli.h"
 
 #include "AppServices.h"
+#include "QXCalculator.h"
+#include "QXCalculatorDisplay.h"
 #include "QXExpression.h"
 
 #include "EQExpressionRewriter.h"
@@ -25,6 +27,9 @@ const char kUsage[] = "usage: tivora [--data-dir DIR] COMMAND\n"
                       "  add CODE                 add CODE to the list\n"
                       "  remove CODE              remove CODE from the list\n"
                       "  move FROM_INDEX TO_INDEX move a row of the list\n"
+                      "  calc [--locale LOCALE] [--limits IN,OUT] KEY...\n"
+                      "                           press calculator keys (codes 1 to 60) with limits 13,13 in degrees;\n"
+                      "                           one EXPRESSION<TAB>RESULT line per key\n"
                       "  eval [--degrees] [--calculator] EXPRESSION\n"
                       "                           evaluate EXPRESSION with the math engine\n";
 
@@ -168,6 +173,51 @@ int TivoraCli::eval(const QStringList &arguments)
     return runEval(m_out, options);
 }
 
+int TivoraCli::calc(QStringList arguments)
+{
+    // The calculator as the keyboard sets it up: limits 13 and 13, degrees.
+    std::optional<QString> locale;
+    std::optional<QString> limits;
+    if (!takeOption(arguments, QStringLiteral("--locale"), locale))
+        return fail(QStringLiteral("--locale needs a locale name"));
+    if (!takeOption(arguments, QStringLiteral("--limits"), limits))
+        return fail(QStringLiteral("--limits needs IN,OUT"));
+    if (locale && !isLocaleName(*locale))
+        return fail(QStringLiteral("not a locale name: \"%1\"").arg(*locale));
+    int inputLimit = 13;
+    int outputLimit = 13;
+    if (limits) {
+        static const QRegularExpression pair(QStringLiteral(R"(^(\d{1,3}),(\d{1,3})$)"));
+        const QRegularExpressionMatch match = pair.match(*limits);
+        inputLimit = match.captured(1).toInt();
+        outputLimit = match.captured(2).toInt();
+        if (!match.hasMatch() || inputLimit < 1 || outputLimit < 1 || inputLimit > 100 || outputLimit > 100)
+            return fail(QStringLiteral("--limits takes two lengths from 1 to 100, not \"%1\"").arg(*limits));
+    }
+    QList<int32_t> keys;
+    for (const QString &argument : std::as_const(arguments)) {
+        bool ok = false;
+        const int key = argument.toInt(&ok);
+        if (!ok || key < 1 || key > 60)
+            return fail(QStringLiteral("not a key code from 1 to 60: \"%1\"").arg(argument));
+        keys.append(key);
+    }
+
+    QXExpression::setLocale(locale.value_or(QString()));
+    QXCalculatorDisplay display;
+    QXCalculator calculator;
+    calculator.setDelegate(&display);
+    calculator.setAngleMeasurementMode(false);
+    calculator.setMaxInputLength(inputLimit);
+    calculator.setMaxOutputLength(outputLimit);
+    for (const int32_t key : std::as_const(keys)) {
+        calculator.operateByKey(key);
+        m_out << display.expression << '\t' << display.result << '\n';
+    }
+    m_out.flush();
+    return 0;
+}
+
 int TivoraCli::run(QStringList arguments)
 {
     const AppConfig config = AppConfig::fromArguments(arguments);
@@ -181,6 +231,8 @@ int TivoraCli::run(QStringList arguments)
     const QString command = arguments.takeFirst();
     if (command == u"eval")
         return eval(arguments);
+    if (command == u"calc")
+        return calc(arguments);
     static const QHash<QString, int> argumentCounts = {
         {QStringLiteral("list"), 0},
         {QStringLiteral("convert"), -1},

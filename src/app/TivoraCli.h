@@ -20,6 +20,7 @@ private:
     int fail(const QString &message);
     /// `eval [--degrees] [--calculator] EXPRESSION`: the value ("%.17g") or "error CODE: MESSAGE" and status 1.
     int eval(const QStringList &arguments);
+    int calc(QStringList arguments);
 
     QTextStream &m_out;
     QTextStream &m_err;

@@ -8,7 +8,8 @@
 #include <cmath>
 #include <random>
 
-namespace {
+namespace
+{
 
 using Key = QXCalculatorEnum;
 using KeyClass = QXCalculatorKeyClass;
@@ -54,14 +55,13 @@ int32_t codeOfCharacter(QChar c)
 
 uint32_t systemRandom()
 {
-    static std::mt19937 engine{std::random_device{}()};
+    static std::mt19937 engine {std::random_device {}()};
     return std::uniform_int_distribution<uint32_t>()(engine);
 }
 
 } // namespace
 
-QXCalculator::QXCalculator()
-    : m_randomSource(&systemRandom)
+QXCalculator::QXCalculator() : m_randomSource(&systemRandom)
 {
     initTempVariable();
 }
@@ -277,7 +277,7 @@ QString QXCalculator::mergeAllExpressionWithCurrentExpression() const
         if (m_lastInputType == kOperatorInput && m_hadInputBracket)
             return m_allExpressionText + repeated(QStringLiteral("("), m_CurCountOfLeftBracket);
         return m_allExpressionText + repeated(QStringLiteral("("), m_CurCountOfLeftBracket) + m_currentExpressionText
-               + repeated(QStringLiteral(")"), m_CurCountOfRightBracket);
+            + repeated(QStringLiteral(")"), m_CurCountOfRightBracket);
     }
 }
 
@@ -324,7 +324,8 @@ bool QXCalculator::adjustCurrentExpression()
 
     if (m_lastInputTypeOfScienceForMore == kPowerFunction || m_lastInputTypeOfScienceForMore == kExponentFunction) {
         // The pending power and both its operands become the operand.
-        const QString group = QXCalculatorUtility::getSubStringBySpecifiedLeftBracketCount(m_allExpressionText, 1, true);
+        const QString group
+            = QXCalculatorUtility::getSubStringBySpecifiedLeftBracketCount(m_allExpressionText, 1, true);
         if (!group.isEmpty()) {
             m_allExpressionText.truncate(m_allExpressionText.lastIndexOf(group));
             m_currentExpressionText = group + u'(' + m_currentExpressionText + u')';
@@ -348,28 +349,28 @@ bool QXCalculator::adjustCurrentExpression()
     if (right == 0)
         return false;
     if (right < left) {
-        m_currentExpressionText = repeated(QStringLiteral("("), right) + m_currentExpressionText
-                                  + repeated(QStringLiteral(")"), right);
+        m_currentExpressionText
+            = repeated(QStringLiteral("("), right) + m_currentExpressionText + repeated(QStringLiteral(")"), right);
         m_CurCountOfLeftBracket -= right;
         m_CurCountOfRightBracket = 0;
         return true;
     }
     if (right == left) {
-        m_currentExpressionText = repeated(QStringLiteral("("), left) + m_currentExpressionText
-                                  + repeated(QStringLiteral(")"), right);
+        m_currentExpressionText
+            = repeated(QStringLiteral("("), left) + m_currentExpressionText + repeated(QStringLiteral(")"), right);
         m_CurCountOfLeftBracket = 0;
         m_CurCountOfRightBracket = 0;
         return true;
     }
     // More closing than opening brackets around the operand: the rest close groups opened in the expression.
-    const QString group =
-        QXCalculatorUtility::getSubStringBySpecifiedLeftBracketCount(m_allExpressionText, right - left, false);
+    const QString group
+        = QXCalculatorUtility::getSubStringBySpecifiedLeftBracketCount(m_allExpressionText, right - left, false);
     const qsizetype at = group.isEmpty() ? -1 : m_allExpressionText.lastIndexOf(group);
     if (at < 0)
         return false;
     m_allExpressionText.truncate(at);
-    m_currentExpressionText = group + repeated(QStringLiteral("("), left) + m_currentExpressionText
-                              + repeated(QStringLiteral(")"), right);
+    m_currentExpressionText
+        = group + repeated(QStringLiteral("("), left) + m_currentExpressionText + repeated(QStringLiteral(")"), right);
     m_CurCountOfLeftBracket = 0;
     m_CurCountOfRightBracket = 0;
     return true;
@@ -591,8 +592,8 @@ void QXCalculator::operateOperatorByKey(int32_t calculatorKey)
         m_allExpressionText.chop(3);
         const QString withoutOperator = m_allExpressionText;
         m_allExpressionText += m_lastOperator;
-        value = isPlusOrMinus(m_lastOperator) ? getAllResult(withoutOperator)
-                                              : getCurrentResult(m_currentExpressionText);
+        value
+            = isPlusOrMinus(m_lastOperator) ? getAllResult(withoutOperator) : getCurrentResult(m_currentExpressionText);
         m_ewExpressionStore.removeLastkey();
     }
     showExpressionAndResultForOperator(value);
@@ -635,16 +636,16 @@ void QXCalculator::operateEqual()
             // Equals again on a result repeats the last operation with the last operand, which equals leaves
             // in currentResult. The operand is written in local form, as the rest of the expression is.
             const QString shown = m_delegate ? m_delegate->resultForCalculator() : kZero;
-            const QString operand = QXExpression::formatToLocalNumberMaxLength(
-                QXExpression::defaultText(m_currentResult), false, 24);
+            const QString operand
+                = QXExpression::formatToLocalNumberMaxLength(QXExpression::defaultText(m_currentResult), false, 24);
             m_allExpressionText = (shown == kError ? kZero : shown) + m_lastOperator + operand;
         }
         m_lastInputType = kEqualInput;
     } else {
         // Equals right after an operator takes the running result as the second operand: 5 + = is 5 + 5.
         m_lastInputType = kEqualInput;
-        m_currentExpressionText =
-            QXExpression::formatToLocalNumberMaxLength(QXExpression::defaultText(m_currentResult), true, m_maxInputLength);
+        m_currentExpressionText = QXExpression::formatToLocalNumberMaxLength(
+            QXExpression::defaultText(m_currentResult), true, m_maxInputLength);
         m_allExpressionText = mergeAllExpressionWithCurrentExpression();
     }
     m_allExpressionText = QXCalculatorUtility::addRightBracket(m_allExpressionText);
@@ -702,7 +703,8 @@ void QXCalculator::showExpressionAndResultForPositiveAndNegative(std::optional<d
 {
     if (value) {
         m_currentResult = *value;
-        showResult(QXExpression::formatToLocalNumberMaxLength(QXExpression::defaultText(*value), false, m_maxOutputLength));
+        showResult(
+            QXExpression::formatToLocalNumberMaxLength(QXExpression::defaultText(*value), false, m_maxOutputLength));
     } else {
         m_currentResult = 0;
         showResult(kError);
@@ -778,8 +780,7 @@ void QXCalculator::operateMemeryByKey(int32_t calculatorKey)
             return;
         }
         const QString shown = m_delegate ? m_delegate->resultForCalculator() : kZero;
-        const double value =
-            QXExpression::doubleValue(QXExpression::formatDecimalSeparatorAndGroupingSeparator(shown));
+        const double value = QXExpression::doubleValue(QXExpression::formatDecimalSeparatorAndGroupingSeparator(shown));
         const double memory = m_memResult.value_or(0.0);
         m_memResult = calculatorKey == code(Key::MemoryAdd) ? memory + value : memory - value;
         report(calculatorKey);
@@ -868,8 +869,8 @@ void QXCalculator::showExpressionAndResultForBackSpace(int mode)
 
     // Copy: the stack changes below.
     const std::optional<QXExpressionKey> last = m_ewExpressionStore.getLastExpression()
-                                                    ? std::optional(*m_ewExpressionStore.getLastExpression())
-                                                    : std::nullopt;
+        ? std::optional(*m_ewExpressionStore.getLastExpression())
+        : std::nullopt;
     int64_t keyClass = 0;
     int32_t calculatorKey = code(Key::Digit0);
     QString constant;

@@ -13,7 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 int countOf(QStringView text, QChar c)
 {
@@ -22,8 +23,7 @@ int countOf(QStringView text, QChar c)
 
 } // namespace
 
-QXCalculatorUtility::QXCalculatorUtility()
-    : m_evaluator(std::make_unique<eq::EQMathEvaluator>())
+QXCalculatorUtility::QXCalculatorUtility() : m_evaluator(std::make_unique<eq::EQMathEvaluator>())
 {
     const eq::EQMathOperatorSetPtr &operators = eq::EQMathOperatorSet::defaultOperatorSet();
     operators->setInterpretsPercentSignAsModulo(false);
@@ -32,9 +32,9 @@ QXCalculatorUtility::QXCalculatorUtility()
 
     m_evaluator->setFunctionResolver([](const std::string &) -> eq::EQMathFunction {
         return [](const std::vector<eq::EQExpressionPtr> &,
-                  const eq::EQSubstitutions &,
-                  eq::EQMathEvaluator &,
-                  eq::EQError *) { return eq::EQExpression::numberExpressionWithNumber(eq::EQNumber(42.0)); };
+                   const eq::EQSubstitutions &,
+                   eq::EQMathEvaluator &,
+                   eq::EQError *) { return eq::EQExpression::numberExpressionWithNumber(eq::EQNumber(42.0)); };
     });
 }
 
@@ -62,8 +62,8 @@ std::optional<double> QXCalculatorUtility::calculate(const QString &engineText)
 {
     try {
         eq::EQError error;
-        std::shared_ptr<eq::EQMathStringTokenizer> tokenizer =
-            eq::EQMathStringTokenizer::tokenizerWithString(engineText.toStdString(), &error);
+        std::shared_ptr<eq::EQMathStringTokenizer> tokenizer
+            = eq::EQMathStringTokenizer::tokenizerWithString(engineText.toStdString(), &error);
         if (!tokenizer)
             return std::nullopt;
         const std::unique_ptr<eq::EQParser> parser = eq::EQParser::parserWithTokenizer(tokenizer, &error);
@@ -72,12 +72,12 @@ std::optional<double> QXCalculatorUtility::calculate(const QString &engineText)
         const eq::EQExpressionPtr parsed = parser->parsedExpressionWithError(&error);
         if (!parsed)
             return std::nullopt;
-        const eq::EQExpressionPtr rewritten =
-            eq::EQExpressionRewriter::defaultRewriter().expressionByRewritingExpression(parsed, *m_evaluator);
+        const eq::EQExpressionPtr rewritten
+            = eq::EQExpressionRewriter::defaultRewriter().expressionByRewritingExpression(parsed, *m_evaluator);
         if (!rewritten)
             return std::nullopt;
-        const std::optional<eq::EQNumber> value =
-            m_evaluator->evaluateExpression(rewritten, eq::EQMathEvaluator::noSubstitutions(), &error);
+        const std::optional<eq::EQNumber> value
+            = m_evaluator->evaluateExpression(rewritten, eq::EQMathEvaluator::noSubstitutions(), &error);
         if (!value)
             return std::nullopt;
         const double result = value->toDouble();
@@ -154,14 +154,13 @@ QString QXCalculatorUtility::changeExpressionForRoot(const QString &expression)
                 radicand = changeExpressionForRoot(radicand);
         }
         text = text.left(degreeStart) + QStringLiteral("nthroot(") + radicand + QStringLiteral(", ") + degree + u')'
-               + rest;
+            + rest;
     }
     return text;
 }
 
-QString QXCalculatorUtility::changeExpressionForTrigonometricFunction(const QString &operand,
-                                                                      int calculatorKey,
-                                                                      const QString &formatString)
+QString QXCalculatorUtility::changeExpressionForTrigonometricFunction(
+    const QString &operand, int calculatorKey, const QString &formatString)
 {
     QString name;
     switch (calculatorKey) {
@@ -255,10 +254,8 @@ QString QXCalculatorUtility::getStringbyCount(const QString &text, int count)
     return count < 1 ? QString() : text.repeated(count);
 }
 
-int QXCalculatorUtility::getIndexForSpecifiedTime(const QString &text,
-                                                  const QString &rangeOfString,
-                                                  bool isBackwardsSearch,
-                                                  int time)
+int QXCalculatorUtility::getIndexForSpecifiedTime(
+    const QString &text, const QString &rangeOfString, bool isBackwardsSearch, int time)
 {
     if (time < 1 || rangeOfString.isEmpty())
         return -1;
@@ -287,10 +284,8 @@ int QXCalculatorUtility::getIndexForSpecifiedTime(const QString &text,
     return int(index);
 }
 
-int QXCalculatorUtility::getCountForSpecifiedString(const QString &text,
-                                                    const QString &rangeOfString,
-                                                    bool isBackwardsSearch,
-                                                    bool isContinuous)
+int QXCalculatorUtility::getCountForSpecifiedString(
+    const QString &text, const QString &rangeOfString, bool isBackwardsSearch, bool isContinuous)
 {
     if (text.isEmpty() || rangeOfString.isEmpty())
         return 0;
@@ -317,9 +312,8 @@ int QXCalculatorUtility::getCountForSpecifiedString(const QString &text,
     return count;
 }
 
-QString QXCalculatorUtility::getSubStringBySpecifiedLeftBracketCount(const QString &text,
-                                                                     int count,
-                                                                     bool containLastRightBracket)
+QString QXCalculatorUtility::getSubStringBySpecifiedLeftBracketCount(
+    const QString &text, int count, bool containLastRightBracket)
 {
     const QString open = QStringLiteral("(");
     // The count moves one way only (the group grows or shrinks until it balances), so this ends; the bound
@@ -351,8 +345,8 @@ bool QXCalculatorUtility::angleMeasurementMode() const
 
 void QXCalculatorUtility::setAngleMeasurementMode(bool radians)
 {
-    m_evaluator->setAngleMeasurementMode(radians ? eq::EQAngleMeasurementMode::Radians
-                                                 : eq::EQAngleMeasurementMode::Degrees);
+    m_evaluator->setAngleMeasurementMode(
+        radians ? eq::EQAngleMeasurementMode::Radians : eq::EQAngleMeasurementMode::Degrees);
 }
 
 void QXCalculatorUtility::changeAngleMeasurementMode()

@@ -5,7 +5,8 @@
 #include <memory>
 #include <optional>
 
-namespace eq {
+namespace eq
+{
 class EQMathEvaluator;
 }
 
@@ -45,9 +46,8 @@ public:
     [[nodiscard]] static QString removeBlankSpace(const QString &text);
     /// The function name of a one-operand key (37, 39 to 52, 54; empty for others) followed by the operand
     /// written with formatString, "%@" or "(%@)".
-    [[nodiscard]] static QString changeExpressionForTrigonometricFunction(const QString &operand,
-                                                                          int calculatorKey,
-                                                                          const QString &formatString);
+    [[nodiscard]] static QString changeExpressionForTrigonometricFunction(
+        const QString &operand, int calculatorKey, const QString &formatString);
     /// Negative zero operands ("-0", "-0.00" at the start, after "(" or after a blank, followed by the end,
     /// ")" or a blank) written as "0". Other "-0" stay: "-0.5", "10-0".
     [[nodiscard]] static QString formatMinusZero(const QString &text);
@@ -56,23 +56,18 @@ public:
     [[nodiscard]] static QString getStringbyCount(const QString &text, int count);
     /// Index of the time-th occurrence of rangeOfString, counted from the start or, backwards, from the end;
     /// -1 when there are fewer.
-    [[nodiscard]] static int getIndexForSpecifiedTime(const QString &text,
-                                                      const QString &rangeOfString,
-                                                      bool isBackwardsSearch,
-                                                      int time);
+    [[nodiscard]] static int getIndexForSpecifiedTime(
+        const QString &text, const QString &rangeOfString, bool isBackwardsSearch, int time);
     /// Occurrences of rangeOfString; with isContinuous only the run of directly repeated occurrences that
     /// starts at the first one (or, backwards, ends at the last one). 0 for an empty text or needle.
-    [[nodiscard]] static int getCountForSpecifiedString(const QString &text,
-                                                        const QString &rangeOfString,
-                                                        bool isBackwardsSearch,
-                                                        bool isContinuous);
+    [[nodiscard]] static int getCountForSpecifiedString(
+        const QString &text, const QString &rangeOfString, bool isBackwardsSearch, bool isContinuous);
     /// The bracket group at the end of a text, from the count-th "(" from the end. With
     /// containLastRightBracket the group grows backwards until its brackets balance: count 1 gives the last
     /// complete bracket group with everything after it. Without it, the text from the "(" that leaves count
     /// brackets unclosed. Empty when there is no such "(".
-    [[nodiscard]] static QString getSubStringBySpecifiedLeftBracketCount(const QString &text,
-                                                                         int count,
-                                                                         bool containLastRightBracket);
+    [[nodiscard]] static QString getSubStringBySpecifiedLeftBracketCount(
+        const QString &text, int count, bool containLastRightBracket);
 
     /// True for radians, false for degrees.
     [[nodiscard]] bool angleMeasurementMode() const;
