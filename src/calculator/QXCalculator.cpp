@@ -88,11 +88,16 @@ void QXCalculator::initTempVariable()
 
 void QXCalculator::loadValue(const QString &text)
 {
-    m_inputText = QXExpression::formatDecimalSeparatorAndGroupingSeparator(text);
-    if (m_inputText.isEmpty())
+    const QString engine = QXExpression::formatDecimalSeparatorAndGroupingSeparator(text);
+    m_currentResult = QXExpression::doubleValue(engine);
+    if (QXExpression::containSpecifiedStringOnly(engine, 0) && !engine.isEmpty()) {
+        m_inputText = engine;
+        m_currentExpressionText = QXExpression::formatToLocalNumberMaxLength(m_inputText, true, m_maxInputLength);
+    } else {
+        // A result with an exponent or "∞" stands as it is shown, as after equals: the next digit replaces it.
         m_inputText = kZero;
-    m_currentResult = QXExpression::doubleValue(m_inputText);
-    m_currentExpressionText = QXExpression::formatToLocalNumberMaxLength(m_inputText, true, m_maxInputLength);
+        m_currentExpressionText = text.isEmpty() ? kZero : text;
+    }
     showExpression(m_currentExpressionText);
 }
 
@@ -132,6 +137,10 @@ void QXCalculator::report(int32_t calculatorKey)
 
 QString QXCalculator::constantText(double value) const
 {
+    // From 16 integer digits on, results carry an exponent; a constant that large does too. Spelled out in full
+    // (a memory of 1e300) it would fill hundreds of characters.
+    if (std::isfinite(value) && std::fabs(value) >= 1e16)
+        return formatCalculateResult(value);
     return QXExpression::doubleToString(value, m_maxInputLength - 2, 0, true, true);
 }
 
@@ -611,8 +620,11 @@ void QXCalculator::showExpressionAndResultForEquality(std::optional<double> valu
     if (value) {
         text = formatCalculateResult(*value);
         showResult(text);
-        // A finite result can be typed on; "∞" cannot, so typing starts afresh after it.
-        m_inputText = std::isfinite(*value) ? QXExpression::formatDecimalSeparatorAndGroupingSeparator(text) : kZero;
+        // A plain result can be typed on (a point continues it, backspace edits it). One with an exponent, or
+        // "∞", cannot: a point or backspace would edit the exponent ("1e78.", "2.5e"), so typing starts afresh.
+        m_inputText = QXExpression::containSpecifiedStringOnly(text, 0)
+            ? QXExpression::formatDecimalSeparatorAndGroupingSeparator(text)
+            : kZero;
         m_currentExpressionText = text;
     } else {
         text = kError;

@@ -131,7 +131,8 @@ private:
     void showExpression(const QString &text);
     void showResult(const QString &text);
     void report(int32_t calculatorKey);
-    /// A value as key input: local form, maxInputLength - 2 decimals, half-up, ASCII digits.
+    /// A value as key input: local form, maxInputLength - 2 decimals, half-up, ASCII digits; with an exponent
+    /// from 1e16 on.
     [[nodiscard]] QString constantText(double value) const;
 
     QXCalculatorUtility m_calculatorUtility;

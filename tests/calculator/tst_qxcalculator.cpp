@@ -59,6 +59,7 @@ private slots:
     void equalsAndAllClearEmptyTheSavedStates();
     void randomKeyEntersAConstant();
     void hostConstantAndLoadValue();
+    void loadValueOfAResultWithAnExponent();
     void memoryOutlivesClearsAndErrors();
     void angleToggleWorksInError();
     void backspaceReplaysUntilEmpty();
@@ -158,6 +159,15 @@ void TestQXCalculator::keySequences_data()
     QTest::newRow("large result in exponent form")
         << "en_US" << QStringLiteral("9999999 × 9999999 × 9999999 =")
         << QStringLiteral("9,999,999 × 9,999,999 × 9,999,999 =") << "9.999997e20";
+    QTest::newRow("point after an exponent result starts afresh")
+        << "en_US" << QStringLiteral("9999999 × 9999999 × 9999999 = .") << "0."
+        << "0.";
+    QTest::newRow("backspace on an exponent result clears")
+        << "en_US" << QStringLiteral("9999999 × 9999999 × 9999999 = ⌫") << ""
+        << "0";
+    QTest::newRow("large memory recalled with an exponent")
+        << "en_US" << QStringLiteral("9999999 × 9999999 × 9999999 = M+ AC MR") << "9.999997e20"
+        << "9.999997e20";
     QTest::newRow("de_DE decimals") << "de_DE" << QStringLiteral("1 . 5 × 2 =") << QStringLiteral("1,5 × 2 =") << "3";
     QTest::newRow("de_DE grouping") << "de_DE"
                                     << "1234 . 5 + 1 ="
@@ -446,6 +456,19 @@ void TestQXCalculator::hostConstantAndLoadValue()
     QVERIFY(keyboard.press("="));
     QCOMPARE(keyboard.display.expression, QStringLiteral("1.234,56 + 2,5 ="));
     QCOMPARE(keyboard.display.result, QStringLiteral("1.237,06"));
+}
+
+void TestQXCalculator::loadValueOfAResultWithAnExponent()
+{
+    Keyboard keyboard;
+    keyboard.calculator.loadValue(QStringLiteral("1.5e20"));
+    QCOMPARE(keyboard.display.expression, QStringLiteral("1.5e20"));
+    QVERIFY(keyboard.press("+ 1 ="));
+    QCOMPARE(keyboard.display.expression, QStringLiteral("1.5e20 + 1 ="));
+    QCOMPARE(keyboard.display.result, QStringLiteral("1.5e20"));
+    keyboard.calculator.loadValue(QStringLiteral("2.5e-7"));
+    QVERIFY(keyboard.press("7"));
+    QCOMPARE(keyboard.display.result, QStringLiteral("7"));
 }
 
 void TestQXCalculator::memoryOutlivesClearsAndErrors()
