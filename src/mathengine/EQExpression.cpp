@@ -308,7 +308,8 @@ private:
             if (!value)
                 return nullptr;
             if (*key == "variable") {
-                result = EQExpression::variableExpressionWithVariable(*value);
+                // The stored name is the name itself: a leading "$" in it is part of the name.
+                result = EQExpression::variableExpressionWithVariable(value->starts_with('$') ? "$" + *value : *value);
             } else if (const auto n = number(*value)) {
                 result = EQExpression::numberExpressionWithNumber(*n);
             }

@@ -47,6 +47,8 @@ EQRewriteRule::EQRewriteRule(EQExpressionPtr templateExpression, EQExpressionPtr
     : m_template(std::move(templateExpression))
     , m_replacement(std::move(replacement))
     , m_condition(std::move(condition))
+    , m_templateIsPlaceholder(m_template->expressionType() == EQExpressionType::Function
+          && placeholderKind(m_template->function()) != Placeholder::None)
 {
 }
 
@@ -172,6 +174,8 @@ EQExpressionPtr EQRewriteRule::expressionByRewritingExpression(
 EQExpressionPtr EQRewriteRule::expressionByRewritingTree(
     const EQExpressionPtr &expression, EQMathEvaluator &evaluator) const
 {
+    if (expression->expressionType() != EQExpressionType::Function && !m_templateIsPlaceholder)
+        return expression; // a function template cannot match a leaf, and a leaf has no children
     EQExpressionPtr replaced = expressionByRewritingExpression(expression, evaluator);
     if (replaced != expression || expression->expressionType() != EQExpressionType::Function)
         return replaced;

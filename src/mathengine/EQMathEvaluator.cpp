@@ -7,6 +7,8 @@
 #include "detail/EQUnicode.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <stdexcept>
 
 namespace eq
@@ -216,6 +218,17 @@ std::optional<EQNumber> EQMathEvaluator::evaluateExpression(
     return m_functionEvaluator->evaluateFunctionValue(expression, substitutions, error);
 }
 
+std::optional<EQNumber> EQMathEvaluator::evaluateFunctionNode(const EQExpression &function,
+    std::span<const EQExpressionPtr> arguments,
+    const EQSubstitutions &substitutions,
+    EQError *error)
+{
+    DepthGuard guard;
+    if (!guard.ok(error))
+        return std::nullopt;
+    return m_functionEvaluator->evaluateFunctionValue(function, arguments, substitutions, error);
+}
+
 EQExpressionPtr EQMathEvaluator::resolveFunction(
     const EQExpression &function, const EQSubstitutions &substitutions, EQError *error)
 {
@@ -280,34 +293,37 @@ EQExpressionPtr EQExpression::simplifiedExpressionWithEvaluator(EQMathEvaluator 
     if (expressionType() != EQExpressionType::Function)
         return self;
     const auto &original = arguments();
-    std::vector<EQExpressionPtr> simplified;
-    simplified.reserve(original.size());
+    // Folded arguments; small calls keep them on the stack.
+    constexpr size_t kInline = 4;
+    std::array<EQExpressionPtr, kInline> inlineArguments;
+    std::vector<EQExpressionPtr> manyArguments;
+    if (original.size() > kInline)
+        manyArguments.resize(original.size());
+    const std::span<EQExpressionPtr> simplified = original.size() > kInline
+        ? std::span<EQExpressionPtr>(manyArguments)
+        : std::span<EQExpressionPtr>(inlineArguments.data(), original.size());
     bool changed = false;
     bool allNumbers = true;
-    for (const EQExpressionPtr &argument : original) {
-        EQExpressionPtr s = argument->simplifiedExpressionWithEvaluator(evaluator, error);
+    for (size_t i = 0; i < original.size(); ++i) {
+        EQExpressionPtr s = original[i]->simplifiedExpressionWithEvaluator(evaluator, error);
         if (!s)
             return nullptr;
-        changed = changed || s != argument;
+        changed = changed || s != original[i];
         allNumbers = allNumbers && s->expressionType() == EQExpressionType::Number;
-        simplified.push_back(std::move(s));
+        simplified[i] = std::move(s);
     }
     EQMathEvaluator &e = evaluator ? *evaluator : EQMathEvaluator::defaultMathEvaluator();
-    if (!changed) {
-        if (allNumbers) {
-            if (const auto value = e.evaluateExpression(*this, EQMathEvaluator::noSubstitutions(), error))
-                return numberExpressionWithNumber(*value);
-        }
-        return self;
+    if (allNumbers) {
+        // Evaluated as this node over the folded arguments: the node keeps its place in the tree, so a percent
+        // sign still sees the operator it belongs to.
+        if (const auto value = e.evaluateFunctionNode(*this, simplified, EQMathEvaluator::noSubstitutions(), error))
+            return numberExpressionWithNumber(*value);
     }
-    EQExpressionPtr rebuilt = functionExpressionWithFunction(
-        static_cast<const detail::EQFunctionExpression &>(*this).name(), std::move(simplified), error);
-    if (!rebuilt || !allNumbers)
-        return rebuilt;
-    EQFunctionEvaluator::StandInScope scope(*rebuilt, *this);
-    if (const auto value = e.evaluateExpression(*rebuilt, EQMathEvaluator::noSubstitutions(), error))
-        return numberExpressionWithNumber(*value);
-    return rebuilt;
+    if (!changed)
+        return self;
+    return functionExpressionWithFunction(static_cast<const detail::EQFunctionExpression &>(*this).name(),
+        std::vector<EQExpressionPtr>(simplified.begin(), simplified.end()),
+        error);
 }
 
 EQExpressionPtr EQExpression::simplifiedExpression() const

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -96,6 +97,12 @@ public:
         const EQExpression &expression, const EQSubstitutions &substitutions, EQError *error);
     std::optional<EQNumber> evaluateExpression(
         const EQExpressionPtr &expression, const EQSubstitutions &substitutions, EQError *error);
+
+    /// Evaluates a function node over the given arguments in place of its own.
+    std::optional<EQNumber> evaluateFunctionNode(const EQExpression &function,
+        std::span<const EQExpressionPtr> arguments,
+        const EQSubstitutions &substitutions,
+        EQError *error);
 
     /// Resolves a function node the function library does not know: a registered function or alias, a
     /// variable of the same name (if enabled), the function resolver; else code 15.

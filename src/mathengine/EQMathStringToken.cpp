@@ -33,6 +33,16 @@ std::optional<EQMathStringToken> EQMathStringToken::mathStringTokenWithToken(
     return result;
 }
 
+EQMathStringToken EQMathStringToken::operatorToken(std::string token, const std::vector<EQMathOperatorPtr> &operators)
+{
+    EQMathStringToken result(std::move(token), EQTokenType::Operator);
+    if (operators.size() == 1)
+        result.m_operator = operators.front();
+    else
+        result.m_ambiguous = true;
+    return result;
+}
+
 std::string EQMathStringToken::operatorType() const
 {
     if (m_tokenType != EQTokenType::Operator)

@@ -24,6 +24,9 @@ public:
     static std::optional<EQMathStringToken> mathStringTokenWithToken(
         std::string token, EQTokenType type, const EQMathOperatorSet *operatorSet = nullptr);
 
+    /// An operator token for operators already looked up (the tokenizer's longest match).
+    static EQMathStringToken operatorToken(std::string token, const std::vector<EQMathOperatorPtr> &operators);
+
     [[nodiscard]] const std::string &token() const { return m_token; }
     [[nodiscard]] EQTokenType tokenType() const { return m_tokenType; }
     [[nodiscard]] const EQNumber &numberValue() const { return m_numberValue; }
@@ -40,6 +43,13 @@ public:
 
     /// Points the token at the set's operator for `function`; it is ambiguous again when there is none.
     void resolveToOperatorFunction(const std::string &function, const EQMathOperatorSet *operatorSet = nullptr);
+
+    /// Points the token at `op`; it is ambiguous again when `op` is null.
+    void resolveToOperator(EQMathOperatorPtr op)
+    {
+        m_operator = std::move(op);
+        m_ambiguous = !m_operator;
+    }
 
     /// The token text, with a leading "$" for variables.
     [[nodiscard]] std::string description() const;

@@ -43,9 +43,6 @@ EQMathStringTokenizer::EQMathStringTokenizer(std::string_view string, EQMathOper
     : m_characters(detail::decodeUtf8(string))
     , m_operatorSet(operatorSet ? std::move(operatorSet) : EQMathOperatorSet::defaultOperatorSet())
 {
-    m_lowercased = m_characters;
-    for (char32_t &c : m_lowercased)
-        c = detail::toLower(c);
 }
 
 std::unique_ptr<EQMathStringTokenizer> EQMathStringTokenizer::tokenizerWithString(
@@ -60,7 +57,7 @@ std::unique_ptr<EQMathStringTokenizer> EQMathStringTokenizer::tokenizerWithStrin
 bool EQMathStringTokenizer::tokenize(EQError *error)
 {
     m_tokens.clear();
-    m_tokens.reserve(m_characters.size() / 2 + 4);
+    m_tokens.reserve(m_characters.size() + 8);
     m_characterIndex = 0;
     m_tokenIndex = 0;
     EQError current;
@@ -217,7 +214,7 @@ std::optional<std::string> EQMathStringTokenizer::scanIdentifier(EQError &error)
     }
     size_t i = start;
     while (i < length && !detail::isWhitespaceOrNewline(m_characters[i])
-        && !m_operatorSet->isOperatorCharacter(m_lowercased[i]))
+        && !m_operatorSet->isOperatorCharacter(detail::toLower(m_characters[i])))
         ++i;
     if (i == start) {
         error = makeError(EQMessage::UnableToParseIdentifier);
@@ -278,7 +275,7 @@ std::optional<EQMathStringToken> EQMathStringTokenizer::scanOperator(EQError &er
 {
     const size_t start = m_characterIndex;
     const size_t length = m_characters.size();
-    if (!m_operatorSet->isOperatorCharacter(m_lowercased[start])) {
+    if (!m_operatorSet->isOperatorCharacter(detail::toLower(m_characters[start]))) {
         std::string character;
         detail::appendUtf8(character, m_characters[start]);
         error = makeError(EQMessage::InvalidOperator, {character});
@@ -287,11 +284,13 @@ std::optional<EQMathStringToken> EQMathStringTokenizer::scanOperator(EQError &er
     const size_t limit = std::min(length, start + std::max<size_t>(m_operatorSet->maxTokenLength(), 1));
     std::string candidate;
     std::string best;
+    const std::vector<EQMathOperatorPtr> *bestOperators = nullptr;
     size_t bestEnd = start;
-    for (size_t i = start; i < limit && m_operatorSet->isOperatorCharacter(m_lowercased[i]); ++i) {
-        detail::appendUtf8(candidate, m_lowercased[i]);
-        if (m_operatorSet->operatorsForLowercaseToken(candidate)) {
+    for (size_t i = start; i < limit && m_operatorSet->isOperatorCharacter(detail::toLower(m_characters[i])); ++i) {
+        detail::appendUtf8(candidate, detail::toLower(m_characters[i]));
+        if (const auto *operators = m_operatorSet->operatorsForLowercaseToken(candidate)) {
             best = candidate;
+            bestOperators = operators;
             bestEnd = i + 1;
         }
     }
@@ -302,14 +301,18 @@ std::optional<EQMathStringToken> EQMathStringTokenizer::scanOperator(EQError &er
         return std::nullopt;
     }
     m_characterIndex = bestEnd;
-    return EQMathStringToken::mathStringTokenWithToken(std::move(best), EQTokenType::Operator, m_operatorSet.get());
+    return EQMathStringToken::operatorToken(std::move(best), *bestOperators);
 }
 
 EQMathStringToken EQMathStringTokenizer::makeOperatorToken(const char *function)
 {
-    const EQMathOperatorPtr op = m_operatorSet->operatorForFunction(function);
+    // Looked up once per tokenizer: "(", ")" and "*" are inserted often.
+    EQMathOperatorPtr *cached = function[0] == 'o' ? &m_openParen : function[0] == 'c' ? &m_closeParen : &m_multiply;
+    if (!*cached)
+        *cached = m_operatorSet->operatorForFunction(function);
+    const EQMathOperatorPtr &op = *cached;
     EQMathStringToken token(op && !op->tokens().empty() ? op->tokens().front() : std::string(), EQTokenType::Operator);
-    token.resolveToOperatorFunction(function, m_operatorSet.get());
+    token.resolveToOperator(op);
     return token;
 }
 
@@ -324,11 +327,18 @@ bool EQMathStringTokenizer::resolveAmbiguousToken(EQMathStringToken &token, EQEr
             && (previousArity == EQOperatorArity::Binary || previousIsPrefix
                 || previousArity == EQOperatorArity::Unknown));
 
+    // The operators that share the text are the candidates; take the first of the two functions the context
+    // allows.
     const char *candidates[2] = {unaryContext ? "positive" : "add", unaryContext ? "negate" : "subtract"};
+    const auto *sharing = m_operatorSet->operatorsForLowercaseToken(token.token());
     for (const char *function : candidates) {
-        const EQMathOperatorPtr op = m_operatorSet->operatorForFunction(function);
-        if (op && std::find(op->tokens().begin(), op->tokens().end(), token.token()) != op->tokens().end()) {
-            token.resolveToOperatorFunction(function, m_operatorSet.get());
+        if (!sharing)
+            break;
+        const auto found = std::find_if(sharing->begin(), sharing->end(), [function](const EQMathOperatorPtr &op) {
+            return op->function() == function;
+        });
+        if (found != sharing->end()) {
+            token.resolveToOperator(*found);
             break;
         }
     }

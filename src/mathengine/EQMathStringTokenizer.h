@@ -57,14 +57,17 @@ private:
     std::optional<EQMathStringToken> scanOperator(EQError &error);
     bool processToken(std::optional<EQMathStringToken> token, EQError &error);
     bool resolveAmbiguousToken(EQMathStringToken &token, EQError &error);
+    /// An operator token for "open_paren", "close_paren" or "multiply".
     EQMathStringToken makeOperatorToken(const char *function);
 
     std::u32string m_characters;
-    std::u32string m_lowercased;
     size_t m_characterIndex = 0;
     EQMathOperatorSetPtr m_operatorSet;
     std::vector<EQMathStringToken> m_tokens;
     size_t m_tokenIndex = 0;
+    EQMathOperatorPtr m_openParen;
+    EQMathOperatorPtr m_closeParen;
+    EQMathOperatorPtr m_multiply;
 };
 
 } // namespace eq

@@ -3,6 +3,7 @@
 #include "detail/EQParserTerms.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 namespace eq
@@ -187,6 +188,8 @@ bool EQOperatorTerm::resolveWithParser(const EQParser &parser, int, EQError *err
 
 void EQGroupTerm::addSubterm(EQParserTermPtr term)
 {
+    if (m_subterms.empty())
+        m_subterms.reserve(4);
     m_height = std::max(m_height, term->height() + 1);
     m_subterms.push_back(std::move(term));
 }
@@ -249,17 +252,29 @@ bool EQGroupTerm::reduce(const EQParser &parser, EQError *error)
     const int n = int(m_subterms.size());
     if (n < 2)
         return true;
-    // The terms as a linked list, and the operator terms in buckets of equal precedence (highest first),
-    // each in list order: choosing the operator to reduce is then cheap even for very long groups.
-    std::vector<EQParserTermPtr> items = std::move(m_subterms);
-    m_subterms.clear();
-    std::vector<int> prev(size_t(n), -1);
-    std::vector<int> next(size_t(n), -1);
+    // The terms as a linked list over `items`. Choosing the operator to reduce scans the list in short groups;
+    // long groups keep their operator terms in buckets of equal precedence (highest first), each in list
+    // order, so that a megabyte of input does not take quadratic time.
+    std::vector<EQParserTermPtr> &items = m_subterms;
+    constexpr int kInline = 32;
+    std::array<int, 3 * kInline> inlineLinks;
+    std::vector<int> manyLinks;
+    int *links = inlineLinks.data();
+    if (n > kInline) {
+        manyLinks.resize(size_t(3 * n));
+        links = manyLinks.data();
+    }
+    int *prev = links;
+    int *next = links + n;
+    int *bucketOf = links + 2 * n; // bucket index of a live operator term, -1 for other terms
     for (int i = 0; i < n; ++i) {
-        prev[size_t(i)] = i - 1;
-        next[size_t(i)] = i + 1 < n ? i + 1 : -1;
+        prev[i] = i - 1;
+        next[i] = i + 1 < n ? i + 1 : -1;
+        bucketOf[i] = items[size_t(i)]->type() == EQTermType::Operator ? 0 : -1;
     }
     int head = 0;
+    const auto operatorAt = [&](int i) -> EQOperatorTerm & { return static_cast<EQOperatorTerm &>(*items[size_t(i)]); };
+
     struct Bucket {
         long precedence;
         std::vector<int> positions;
@@ -267,147 +282,183 @@ bool EQGroupTerm::reduce(const EQParser &parser, EQError *error)
         size_t back = 0; // one past the last candidate
         int live = 0;
     };
-    std::vector<std::pair<long, int>> operators;
-    for (int i = 0; i < n; ++i) {
-        if (items[size_t(i)]->type() == EQTermType::Operator)
-            operators.emplace_back(static_cast<EQOperatorTerm &>(*items[size_t(i)]).operatorPrecedence(), i);
-    }
-    std::sort(operators.begin(), operators.end(), [](const auto &a, const auto &b) {
-        return a.first != b.first ? a.first > b.first : a.second < b.second;
-    });
     std::vector<Bucket> buckets;
-    std::vector<int> bucketOf(size_t(n), -1);
-    for (const auto &[precedence, position] : operators) {
-        if (buckets.empty() || buckets.back().precedence != precedence)
-            buckets.push_back(Bucket {precedence, {}, 0, 0, 0});
-        buckets.back().positions.push_back(position);
-        buckets.back().live++;
-        bucketOf[size_t(position)] = int(buckets.size() - 1);
+    const bool useBuckets = n > kInline;
+    if (useBuckets) {
+        std::vector<std::pair<long, int>> operators;
+        for (int i = 0; i < n; ++i) {
+            if (bucketOf[i] >= 0)
+                operators.emplace_back(operatorAt(i).operatorPrecedence(), i);
+        }
+        std::sort(operators.begin(), operators.end(), [](const auto &a, const auto &b) {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        });
+        for (const auto &[precedence, position] : operators) {
+            if (buckets.empty() || buckets.back().precedence != precedence)
+                buckets.push_back(Bucket {precedence, {}, 0, 0, 0});
+            buckets.back().positions.push_back(position);
+            buckets.back().live++;
+            bucketOf[position] = int(buckets.size() - 1);
+        }
+        for (Bucket &bucket : buckets)
+            bucket.back = bucket.positions.size();
     }
-    for (Bucket &bucket : buckets)
-        bucket.back = bucket.positions.size();
-    const auto isLiveOperator = [&](int i) { return bucketOf[size_t(i)] >= 0; };
     const auto retire = [&](int i) {
-        // The term at i leaves the operator buckets (reduced, or taken as an operand).
-        if (bucketOf[size_t(i)] >= 0) {
-            buckets[size_t(bucketOf[size_t(i)])].live--;
-            bucketOf[size_t(i)] = -1;
+        // The term at i is no longer an operator of this list (reduced, or taken as an operand).
+        if (bucketOf[i] >= 0) {
+            if (useBuckets)
+                buckets[size_t(bucketOf[i])].live--;
+            bucketOf[i] = -1;
         }
     };
     const auto unlink = [&](int i) {
         retire(i);
-        if (prev[size_t(i)] >= 0)
-            next[size_t(prev[size_t(i)])] = next[size_t(i)];
+        if (prev[i] >= 0)
+            next[prev[i]] = next[i];
         else
-            head = next[size_t(i)];
-        if (next[size_t(i)] >= 0)
-            prev[size_t(next[size_t(i)])] = prev[size_t(i)];
+            head = next[i];
+        if (next[i] >= 0)
+            prev[next[i]] = prev[i];
     };
-    const auto operatorAt = [&](int i) -> EQOperatorTerm & { return static_cast<EQOperatorTerm &>(*items[size_t(i)]); };
     const auto restore = [&] {
-        for (int i = head; i >= 0; i = next[size_t(i)])
-            m_subterms.push_back(std::move(items[size_t(i)]));
+        // Compact the live terms, in order, to the front of the list.
+        size_t out = 0;
+        for (int i = head; i >= 0; i = next[i]) {
+            if (size_t(i) != out)
+                items[out] = std::move(items[size_t(i)]);
+            ++out;
+        }
+        items.resize(out);
     };
     const auto fail = [&](EQError e) {
         reportError(error, std::move(e));
         restore();
         return false;
     };
-    const auto makeFunction = [&](int at, std::vector<int> operands) -> bool {
+    const auto isRightAssociative = [&](int i) {
+        return parser.associativityForOperatorFunction(operatorAt(i).operatorFunction())
+            == EQOperatorAssociativity::Right;
+    };
+    // The operator to reduce: of highest precedence, the leftmost, or the rightmost of several right-associative
+    // ones. -1 when the list holds no operator.
+    size_t currentBucket = 0;
+    const auto choose = [&]() -> int {
+        if (useBuckets) {
+            while (currentBucket < buckets.size() && buckets[currentBucket].live == 0)
+                ++currentBucket;
+            if (currentBucket >= buckets.size())
+                return -1;
+            Bucket &bucket = buckets[currentBucket];
+            while (bucketOf[bucket.positions[bucket.front]] < 0)
+                ++bucket.front;
+            const int leftmost = bucket.positions[bucket.front];
+            if (bucket.live < 2 || !isRightAssociative(leftmost))
+                return leftmost;
+            while (bucketOf[bucket.positions[bucket.back - 1]] < 0)
+                --bucket.back;
+            return bucket.positions[bucket.back - 1];
+        }
+        int leftmost = -1;
+        int rightmost = -1;
+        long best = 0;
+        int count = 0;
+        for (int i = head; i >= 0; i = next[i]) {
+            if (bucketOf[i] < 0)
+                continue;
+            const long precedence = operatorAt(i).operatorPrecedence();
+            if (leftmost < 0 || precedence > best) {
+                leftmost = rightmost = i;
+                best = precedence;
+                count = 1;
+            } else if (precedence == best) {
+                rightmost = i;
+                ++count;
+            }
+        }
+        if (count >= 2 && isRightAssociative(leftmost))
+            return rightmost;
+        return leftmost;
+    };
+    // Replaces the operator at `at` by a function term over one or two operands.
+    const auto makeFunction = [&](int at, int first, int second) -> bool {
         auto function = std::make_unique<EQFunctionTerm>(items[size_t(at)]->token(), operatorAt(at).operatorFunction());
-        for (int operand : operands)
-            function->addSubterm(std::move(items[size_t(operand)]));
-        for (int operand : operands)
-            unlink(operand);
+        function->addSubterm(std::move(items[size_t(first)]));
+        if (second >= 0)
+            function->addSubterm(std::move(items[size_t(second)]));
+        unlink(first);
+        if (second >= 0)
+            unlink(second);
         retire(at);
         const bool tooDeep = function->height() > kEQMaxNestingDepth;
         items[size_t(at)] = std::move(function);
         return !tooDeep;
     };
+    const auto isUnaryOperator = [&](int k) {
+        return items[size_t(k)]->type() == EQTermType::Operator
+            && operatorAt(k).operatorArity() == EQOperatorArity::Unary;
+    };
 
-    int count = n;
-    size_t current = 0;
-    while (count >= 2) {
-        while (current < buckets.size() && buckets[current].live == 0)
-            ++current;
-        if (current >= buckets.size()) {
+    for (int count = n; count >= 2;) {
+        const int i = choose();
+        if (i < 0) {
             std::string text = "(";
-            for (int i = head; i >= 0; i = next[size_t(i)])
-                text += items[size_t(i)]->description();
+            for (int k = head; k >= 0; k = next[k])
+                text += items[size_t(k)]->description();
             text += ')';
             return fail(makeError(EQMessage::InvalidFormat, {text}));
         }
-        Bucket &bucket = buckets[current];
-        while (!isLiveOperator(bucket.positions[bucket.front]))
-            ++bucket.front;
-        int i = bucket.positions[bucket.front];
-        if (bucket.live >= 2
-            && parser.associativityForOperatorFunction(operatorAt(i).operatorFunction())
-                == EQOperatorAssociativity::Right) {
-            while (!isLiveOperator(bucket.positions[bucket.back - 1]))
-                --bucket.back;
-            i = bucket.positions[bucket.back - 1];
-        }
         EQOperatorTerm &op = operatorAt(i);
         const std::string &text = op.token()->token();
-        const int left = prev[size_t(i)];
-        const int right = next[size_t(i)];
+        const int left = prev[i];
+        const int right = next[i];
         switch (op.operatorArity()) {
         case EQOperatorArity::Unknown:
             return fail(makeError(EQMessage::UnknownArity, {text}));
-        case EQOperatorArity::Binary: {
+        case EQOperatorArity::Binary:
             if (left < 0)
                 return fail(makeError(EQMessage::NoLeftOperandBinary, {text}));
             if (right < 0)
                 return fail(makeError(EQMessage::NoRightOperandBinary, {text}));
-            int operand = right;
-            const auto isUnaryOperator = [&](int k) {
-                return items[size_t(k)]->type() == EQTermType::Operator
-                    && operatorAt(k).operatorArity() == EQOperatorArity::Unary;
-            };
             if (isUnaryOperator(right)) {
                 // A run of prefix operators and its operand become one group: the right operand.
                 int last = right;
                 int end = right;
                 while (end >= 0 && isUnaryOperator(end)) {
                     last = end;
-                    end = next[size_t(end)];
+                    end = next[end];
                 }
                 if (end < 0)
                     return fail(makeError(EQMessage::NoRightOperandUnary, {items[size_t(last)]->token()->token()}));
                 auto group = std::make_unique<EQGroupTerm>();
-                int k = right;
-                for (;;) {
-                    const int following = next[size_t(k)];
+                for (int k = right;;) {
+                    const int following = next[k];
                     group->addSubterm(std::move(items[size_t(k)]));
-                    if (k != right)
-                        unlink(k);
-                    else
+                    if (k == right) {
                         retire(k);
-                    --count;
+                    } else {
+                        unlink(k);
+                        --count;
+                    }
                     if (k == end)
                         break;
                     k = following;
                 }
-                ++count;
                 items[size_t(right)] = std::move(group);
-                operand = right;
             }
-            if (!makeFunction(i, {left, operand}))
+            if (!makeFunction(i, left, right))
                 return fail(nestingError());
             count -= 2;
             break;
-        }
         case EQOperatorArity::Unary:
             if (parser.associativityForOperatorFunction(op.operatorFunction()) == EQOperatorAssociativity::Right) {
                 if (right < 0)
                     return fail(makeError(EQMessage::NoRightOperandUnary, {text}));
-                if (!makeFunction(i, {right}))
+                if (!makeFunction(i, right, -1))
                     return fail(nestingError());
             } else {
                 if (left < 0)
                     return fail(makeError(EQMessage::NoLeftOperandUnary, {text}));
-                if (!makeFunction(i, {left}))
+                if (!makeFunction(i, left, -1))
                     return fail(nestingError());
             }
             --count;

@@ -19,9 +19,6 @@ namespace
 
 constexpr double kPi = 3.141592653589793;
 
-thread_local const EQExpression *t_standIn = nullptr;
-thread_local const EQExpression *t_standInOriginal = nullptr;
-
 using Call = EQFunctionEvaluator::Call;
 using Result = std::optional<EQNumber>;
 
@@ -106,7 +103,18 @@ Result binary(Call &c)
     return EQNumber(F(*x, *y));
 }
 
-template<double Value>
+constexpr double kE = 2.718281828459045;
+constexpr double kLn10 = 2.302585092994046;
+constexpr double kLn2 = 0.6931471805599453;
+constexpr double kLog10e = 0.4342944819032518;
+constexpr double kLog2e = 1.4426950408889634;
+constexpr double kPhi = 1.618033988749895;
+constexpr double kPi2 = 1.5707963267948966;
+constexpr double kPi4 = 0.7853981633974483;
+constexpr double kSqrt2 = 1.4142135623730951;
+constexpr double kTau = 6.283185307179586;
+
+template<const double &Value>
 Result constant(Call &c)
 {
     if (!EQFunctionEvaluator::requireCount(c, 0))
@@ -589,7 +597,7 @@ constexpr Entry kEntries[] = {
     {"csch", unaryFromDegrees<fCsch>},
     {"divide", binary<fDivide>},
     {"dtor", unary<fDtor>},
-    {"e", constant<2.718281828459045>},
+    {"e", constant<kE>},
     {"excsc", unaryFromDegrees<fExcsc>},
     {"exp", unary<fExp>},
     {"exsec", unaryFromDegrees<fExsec>},
@@ -609,12 +617,12 @@ constexpr Entry kEntries[] = {
     {"l_not", unary<fLNot>},
     {"l_or", binary<fLOr>},
     {"ln", unary<fLn>},
-    {"ln10", constant<2.302585092994046>},
-    {"ln2", constant<0.6931471805599453>},
+    {"ln10", constant<kLn10>},
+    {"ln2", constant<kLn2>},
     {"log", unary<fLog>},
-    {"log10e", constant<0.4342944819032518>},
+    {"log10e", constant<kLog10e>},
     {"log2", unary<fLog2>},
-    {"log2e", constant<1.4426950408889634>},
+    {"log2e", constant<kLog2e>},
     {"lshift", binary<fLshift>},
     {"max", hMax},
     {"median", hMedian},
@@ -626,10 +634,10 @@ constexpr Entry kEntries[] = {
     {"nthroot", binary<fNthroot>},
     {"or", binary<fOr>},
     {"percent", hPercent},
-    {"phi", constant<1.618033988749895>},
-    {"pi", constant<3.141592653589793>},
-    {"pi_2", constant<1.5707963267948966>},
-    {"pi_4", constant<0.7853981633974483>},
+    {"phi", constant<kPhi>},
+    {"pi", constant<kPi>},
+    {"pi_2", constant<kPi2>},
+    {"pi_4", constant<kPi4>},
     {"pow", binary<fPow>},
     {"random", hRandom},
     {"rshift", binary<fRshift>},
@@ -639,13 +647,13 @@ constexpr Entry kEntries[] = {
     {"sin", unaryFromDegrees<fSin>},
     {"sinh", unary<fSinh>},
     {"sqrt", unary<fSqrt>},
-    {"sqrt2", constant<1.4142135623730951>},
+    {"sqrt2", constant<kSqrt2>},
     {"stddev", hStddev},
     {"subtract", binary<fSubtract>},
     {"sum", hSum},
     {"tan", unaryFromDegrees<fTan>},
     {"tanh", unary<fTanh>},
-    {"tau", constant<6.283185307179586>},
+    {"tau", constant<kTau>},
     {"vercosin", unaryFromDegrees<fVercosin>},
     {"versin", unaryFromDegrees<fVersin>},
     {"xor", binary<fXor>},
@@ -702,13 +710,31 @@ int EQFunctionEvaluator::standardFunctionIndex(std::string_view lowercaseName)
 std::optional<EQNumber> EQFunctionEvaluator::evaluateFunctionValue(
     const EQExpression &function, const EQSubstitutions &substitutions, EQError *error)
 {
+    return evaluateFunctionValue(function, function.arguments(), substitutions, error);
+}
+
+std::optional<EQNumber> EQFunctionEvaluator::evaluateFunctionValue(const EQExpression &function,
+    std::span<const EQExpressionPtr> arguments,
+    const EQSubstitutions &substitutions,
+    EQError *error)
+{
     const auto &node = static_cast<const EQFunctionExpression &>(function);
     const int index = node.standardFunctionIndex();
     if (index >= 0) {
-        Call call {*this, node, node.arguments(), substitutions, error, node.function()};
+        Call call {*this, node, arguments, substitutions, error, node.function()};
         return m_handlers[size_t(index)](call);
     }
-    EQExpressionPtr result = m_evaluator.resolveFunction(node, substitutions, error);
+    EQExpressionPtr result;
+    if (arguments.data() == node.arguments().data()) {
+        result = m_evaluator.resolveFunction(node, substitutions, error);
+    } else {
+        // A resolver receives a node: build one over the given arguments.
+        EQExpressionPtr rebuilt = EQExpression::functionExpressionWithFunction(
+            node.name(), std::vector<EQExpressionPtr>(arguments.begin(), arguments.end()), error);
+        if (!rebuilt)
+            return std::nullopt;
+        result = m_evaluator.resolveFunction(*rebuilt, substitutions, error);
+    }
     if (!result) {
         if (!hasError(error) && error)
             reportError(error, makeError(EQMessage::InvalidReturnType, {node.function()}));
@@ -779,28 +805,11 @@ std::optional<EQNumber> EQFunctionEvaluator::percentBase(Call &call)
 {
     const EQExpression *self = &call.node;
     const EQExpression *parent = self->parentExpression();
-    if (self == t_standIn) {
-        self = t_standInOriginal;
-        parent = self->parentExpression();
-    }
     if (parent && parent->expressionType() == EQExpressionType::Function && parent->arguments().size() == 2
         && (parent->function() == "add" || parent->function() == "subtract") && parent->arguments()[1].get() == self) {
         return call.self.m_evaluator.evaluateExpression(*parent->arguments()[0], call.substitutions, call.error);
     }
     return EQNumber(1.0);
-}
-
-EQFunctionEvaluator::StandInScope::StandInScope(const EQExpression &standIn, const EQExpression &original)
-    : m_previousStandIn(t_standIn), m_previousOriginal(t_standInOriginal)
-{
-    t_standIn = &standIn;
-    t_standInOriginal = &original;
-}
-
-EQFunctionEvaluator::StandInScope::~StandInScope()
-{
-    t_standIn = m_previousStandIn;
-    t_standInOriginal = m_previousOriginal;
 }
 
 } // namespace eq::detail

@@ -4,6 +4,7 @@
 #include "EQMathEvaluator.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,12 @@ public:
     /// The same, returning the number itself.
     std::optional<EQNumber> evaluateFunctionValue(
         const EQExpression &function, const EQSubstitutions &substitutions, EQError *error);
+    /// Evaluates `function` as if its arguments were `arguments` (simplification's already folded ones); the
+    /// node itself still gives the name and the operator context of a percent sign.
+    std::optional<EQNumber> evaluateFunctionValue(const EQExpression &function,
+        std::span<const EQExpressionPtr> arguments,
+        const EQSubstitutions &substitutions,
+        EQError *error);
 
     [[nodiscard]] EQMathEvaluator &evaluator() const { return m_evaluator; }
 
@@ -47,7 +54,7 @@ public:
     struct Call {
         EQFunctionEvaluator &self;
         const EQExpression &node;
-        const std::vector<EQExpressionPtr> &arguments;
+        std::span<const EQExpressionPtr> arguments;
         const EQSubstitutions &substitutions;
         EQError *error;
         const std::string &name;
@@ -65,21 +72,6 @@ public:
     static bool convertsArgumentFromDegrees(Call &call, size_t index);
     /// The base of a percent node: the first operand of the add/subtract whose second operand it is, else 1.
     static std::optional<EQNumber> percentBase(Call &call);
-
-    /// While alive, `standIn` (a simplified copy of `original`) sees the parent of `original`, so that a
-    /// percent sign keeps its operator context during simplification.
-    class StandInScope
-    {
-    public:
-        StandInScope(const EQExpression &standIn, const EQExpression &original);
-        ~StandInScope();
-        StandInScope(const StandInScope &) = delete;
-        StandInScope &operator=(const StandInScope &) = delete;
-
-    private:
-        const EQExpression *m_previousStandIn;
-        const EQExpression *m_previousOriginal;
-    };
 
 protected:
     std::vector<Handler> m_handlers; // by standard index

@@ -58,6 +58,7 @@ private:
     EQExpressionPtr m_template;
     EQExpressionPtr m_replacement;
     EQExpressionPtr m_condition;
+    bool m_templateIsPlaceholder;
 };
 
 } // namespace eq::detail
