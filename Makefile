@@ -8,7 +8,7 @@ FUZZ_SECONDS  ?= 600
 FUZZ_TARGET   ?= all
 CMAKE_FLAGS   ?=
 
-SOURCES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)
+SOURCES = $(shell git ls-files --cached --others --exclude-standard '*.cpp' '*.h' 2>/dev/null)
 
 .PHONY: all deps build run test check check-thread bench fuzz format format-check screenshots clean
 

@@ -50,6 +50,11 @@ AppConfig AppConfig::fromArguments(QStringList &arguments, const QProcessEnviron
         dataDirectory = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     config.dataDirectory = dataDirectory;
 
+    found = false;
+    if (!takeOption(arguments, QStringLiteral("--lang"), config.language, found)
+        || (found && config.language.isEmpty()))
+        config.error = QStringLiteral("--lang needs a language");
+
     const QString key = environment.value(QStringLiteral("TIVORA_DB_KEY"));
     config.databaseKey = key.isEmpty() ? QByteArray(kDefaultDatabaseKey) : key.toUtf8();
     return config;

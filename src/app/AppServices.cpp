@@ -1,18 +1,20 @@
 #include "AppServices.h"
 
 #include "QXExpression.h"
-#include "QXStringsFile.h"
 
 #include <QDir>
-#include <QLocale>
 
 AppServices::AppServices(const AppConfig &config)
     : defaults(QDir(config.dataDirectory).filePath(QStringLiteral("defaults.ini")))
+    , defaultsStrings(defaults)
+    , languageHelper(defaultsStrings, QXLanguageHelper::devicePreferredLanguages())
     , dbHelper(config.dataDirectory, config.databaseKey, defaults, deviceSeed())
     , profile(dbHelper, defaults)
     , utility(dbHelper, profile)
     , mainHelper(utility, dbHelper, profile)
+    , m_language(config.language)
 {
+    QXLanguageHelper::setShare(&languageHelper);
     QXDBHelper::setShare(&dbHelper);
     QXProfile::setShare(&profile);
     QXUtility::setShare(&utility);
@@ -26,10 +28,11 @@ AppServices::~AppServices() = default;
 QXDBHelper::DeviceSeed AppServices::deviceSeed()
 {
     QXDBHelper::DeviceSeed seed;
-    const QStringList languages = QLocale::system().uiLanguages();
-    seed.preferredLanguage = languages.isEmpty() ? QStringLiteral("en") : languages.first();
-    seed.oftenCurrency = QXStringsFile::load(QXStringsFile::pathForFolder(QStringLiteral("en")))
-                             .value(QStringLiteral("Default_Often_used"));
+    const QStringList languages = QXLanguageHelper::devicePreferredLanguages();
+    seed.preferredLanguage = languages.first();
+    // The default list comes from the platform's own choice of table for the device, not from the
+    // language the application shows.
+    seed.oftenCurrency = QXLanguageHelper::defaultOftenUsed(languages);
     return seed;
 }
 
@@ -41,6 +44,10 @@ void AppServices::start()
         dbHelper.upgradeDB(profile.dbVersion());
         utility.reloadFromCurrency();
     }
+    languageHelper.initLanguageList(QXLanguageHelper::kLanguageList);
+    languageHelper.setLanguage(profile.usedLanguage());
+    if (!m_language.isEmpty())
+        languageHelper.loadLanguage(m_language);
     mainHelper.getOftenUsedCurrency();
     mainHelper.setInputText(profile.defaultMoney());
 }

@@ -2,10 +2,12 @@
 
 #include "AppConfig.h"
 #include "QXDBHelper.h"
+#include "QXLanguageHelper.h"
 #include "QXMainHelper.h"
 #include "QXProfile.h"
 #include "QXUserDefaults.h"
 #include "QXUtility.h"
+#include "UserDefaultsStrings.h"
 
 /// The process-wide services, built from the configuration in dependency order and published as the
 /// singletons. The window and the command-line front end both run on one of these.
@@ -17,11 +19,13 @@ public:
     AppServices(const AppServices &) = delete;
     AppServices &operator=(const AppServices &) = delete;
 
-    /// Opens the database, loads the profile, brings an older file up to date and reads the list and the
-    /// stored amount.
+    /// Opens the database, loads the profile, brings an older file up to date, chooses the interface language
+    /// (the configured one for this run, else the profile's) and reads the list and the stored amount.
     void start();
 
     QXUserDefaults defaults;
+    UserDefaultsStrings defaultsStrings;
+    QXLanguageHelper languageHelper;
     QXDBHelper dbHelper;
     QXProfile profile;
     QXUtility utility;
@@ -29,4 +33,6 @@ public:
 
 private:
     static QXDBHelper::DeviceSeed deviceSeed();
+
+    const QString m_language;
 };

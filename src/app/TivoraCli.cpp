@@ -18,8 +18,8 @@
 namespace
 {
 
-const char kUsage[] = "usage: tivora [--data-dir DIR] COMMAND\n"
-                      "  list                     the often-used list, one CODE<TAB>rate per line\n"
+const char kUsage[] = "usage: tivora [--data-dir DIR] [--lang LANG] COMMAND\n"
+                      "  list                     the often-used list, one CODE<TAB>rate<TAB>name per line\n"
                       "  convert [--locale LOCALE] [--digits N] [AMOUNT]\n"
                       "                           AMOUNT of the source in every listed currency, one CODE<TAB>amount\n"
                       "                           per line as the list shows it (N decimal digits, 0 to 10)\n"
@@ -37,7 +37,8 @@ void printList(QTextStream &out, AppServices &services)
 {
     const QString source = services.profile.fromCurrency();
     for (const QXCurrency &currency : services.mainHelper.arrCurrency()) {
-        out << currency.shortName << '\t' << services.utility.rateForShow(currency);
+        out << currency.shortName << '\t' << services.utility.rateForShow(currency) << '\t'
+            << services.languageHelper.currencyFullName(currency.shortName);
         if (currency.shortName == source)
             out << "\tsource";
         out << '\n';

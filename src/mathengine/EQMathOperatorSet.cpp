@@ -180,7 +180,10 @@ void EQMathOperatorSet::rebuildOperatorCharacters()
     m_asciiOperatorCharacters[0] = m_asciiOperatorCharacters[1] = 0;
     m_otherOperatorCharacters.clear();
     m_maxTokenLength = 0;
+    std::fill(std::begin(m_asciiTokens), std::end(m_asciiTokens), nullptr);
     for (const auto &[token, operators] : m_tokenMap) {
+        if (token.size() == 1 && static_cast<unsigned char>(token[0]) < 128)
+            m_asciiTokens[static_cast<unsigned char>(token[0])] = &operators;
         const std::u32string characters = detail::decodeUtf8(token);
         m_maxTokenLength = std::max(m_maxTokenLength, characters.size());
         for (char32_t c : characters) {

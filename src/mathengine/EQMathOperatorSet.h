@@ -24,6 +24,8 @@ class EQMathOperatorSet
 public:
     /// Builds the set from a fresh default operator list, then inserts "mod" for "%" above "multiply".
     EQMathOperatorSet();
+    EQMathOperatorSet(const EQMathOperatorSet &) = delete;
+    EQMathOperatorSet &operator=(const EQMathOperatorSet &) = delete;
 
     /// The shared set, created once (thread-safely) on first use. It holds the objects of
     /// EQMathOperator::defaultOperators().
@@ -39,6 +41,11 @@ public:
     [[nodiscard]] EQMathOperatorPtr operatorForFunction(const std::string &function) const;
     /// By token text, lower-cased first; in insertion order, possibly empty.
     [[nodiscard]] const std::vector<EQMathOperatorPtr> &operatorsForToken(const std::string &token) const;
+    /// The operators of a one-character ASCII token, or null (the tokenizer's hot path).
+    [[nodiscard]] const std::vector<EQMathOperatorPtr> *operatorsForAsciiCharacter(char32_t c) const
+    {
+        return c < 128 ? m_asciiTokens[c] : nullptr;
+    }
     /// The same lookup for text that is already lower case (the tokenizer's hot path).
     [[nodiscard]] const std::vector<EQMathOperatorPtr> *operatorsForLowercaseToken(const std::string &token) const;
 
@@ -75,6 +82,7 @@ private:
     std::uint64_t m_asciiOperatorCharacters[2] = {0, 0};
     std::vector<char32_t> m_otherOperatorCharacters;
     size_t m_maxTokenLength = 0;
+    const std::vector<EQMathOperatorPtr> *m_asciiTokens[128] = {};
 };
 
 } // namespace eq

@@ -287,8 +287,11 @@ std::optional<EQMathStringToken> EQMathStringTokenizer::scanOperator(EQError &er
     const std::vector<EQMathOperatorPtr> *bestOperators = nullptr;
     size_t bestEnd = start;
     for (size_t i = start; i < limit && m_operatorSet->isOperatorCharacter(detail::toLower(m_characters[i])); ++i) {
-        detail::appendUtf8(candidate, detail::toLower(m_characters[i]));
-        if (const auto *operators = m_operatorSet->operatorsForLowercaseToken(candidate)) {
+        const char32_t c = detail::toLower(m_characters[i]);
+        detail::appendUtf8(candidate, c);
+        const auto *operators = i == start && c < 128 ? m_operatorSet->operatorsForAsciiCharacter(c)
+                                                      : m_operatorSet->operatorsForLowercaseToken(candidate);
+        if (operators) {
             best = candidate;
             bestOperators = operators;
             bestEnd = i + 1;

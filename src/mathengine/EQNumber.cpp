@@ -28,11 +28,15 @@ EQNumber EQNumber::literal(double nearest, const EQDecimal &value)
 
 std::optional<EQNumber> EQNumber::fromText(std::string_view text)
 {
-    const auto decimal = EQDecimal::fromString(text);
+    EQDecimal::CalculationError error = EQDecimal::CalculationError::NoError;
+    const auto decimal = EQDecimal::fromString(text, &error);
     if (!decimal)
         return std::nullopt;
-    // std::from_chars takes no leading "+" and rejects "5." only when nothing follows the digits, which it
-    // accepts; the decimal parse above has already validated the text.
+    // An exact decimal of at most 15 digits and a small exponent converts to the nearest double in one
+    // correctly rounded step; other text is read by the double parser itself.
+    if (error == EQDecimal::CalculationError::NoError && decimal->mantissa() < (EQDecimal::Mantissa(1) << 53)
+        && decimal->exponent() >= -22 && decimal->exponent() <= 22)
+        return literal(decimal->toDouble(), *decimal);
     std::string_view digits = text;
     bool negative = false;
     if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {

@@ -19,8 +19,12 @@ Database::Database(const QString &path) : m_path(path)
 
 Database::~Database()
 {
-    if (m_db)
-        sqlite3_close_v2(m_db);
+    if (!m_db)
+        return;
+    // Every statement is owned by a ResultSet or finalized at once; one left here would be a leak of ours.
+    Q_ASSERT_X(sqlite3_next_stmt(m_db, nullptr) == nullptr, "Database", "a statement outlived its connection");
+    if (sqlite3_close(m_db) != SQLITE_OK)
+        qCWarning(lcStore, "close database error:%s", sqlite3_errmsg(m_db));
 }
 
 bool Database::setKey(const QByteArray &key)

@@ -7,7 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 struct Run {
     int status = 0;
@@ -45,7 +46,7 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        QLoggingCategory::setFilterRules(QStringLiteral("tivora.store.info=false"));
+        QLoggingCategory::setFilterRules(QStringLiteral("tivora.store.info=false\ntivora.l10n.info=false"));
     }
 
     void listAndConvert()
@@ -55,8 +56,8 @@ private slots:
         QCOMPARE(list.status, 0);
         const QStringList lines = list.out.split(u'\n', Qt::SkipEmptyParts);
         QVERIFY(lines.size() >= 2);
-        QCOMPARE(lines.first(), QStringLiteral("USD\t1\tsource"));
-        QVERIFY(lines.contains(QStringLiteral("EUR\t0.8989")));
+        QCOMPARE(lines.first(), QStringLiteral("USD\t1\tUS Dollar\tsource"));
+        QVERIFY(lines.contains(QStringLiteral("EUR\t0.8989\tEuro")));
 
         const QStringList enUS = {QStringLiteral("convert"),
                                   QStringLiteral("--locale"),
@@ -109,12 +110,12 @@ private slots:
 
         Run removed = tivora(dir.path(), {QStringLiteral("remove"), QStringLiteral("EUR")});
         QCOMPARE(removed.status, 0);
-        QVERIFY(removed.out.startsWith(QStringLiteral("USD\t1\tsource\n")));
+        QVERIFY(removed.out.startsWith(QStringLiteral("USD\t1\tUS Dollar\tsource\n")));
         QVERIFY(!removed.out.contains(QStringLiteral("EUR")));
 
         Run moved = tivora(dir.path(), {QStringLiteral("move"), QStringLiteral("0"), QStringLiteral("1")});
         QCOMPARE(moved.status, 0);
-        QVERIFY(moved.out.section(u'\n', 1, 1).startsWith(QStringLiteral("USD\t1\tsource")));
+        QVERIFY(moved.out.section(u'\n', 1, 1).startsWith(QStringLiteral("USD\t1\tUS Dollar\tsource")));
     }
 
     void badArgumentsWriteNothing_data()

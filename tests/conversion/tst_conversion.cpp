@@ -10,14 +10,13 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 /// A store plus the conversion core on top of it, with the list and source a test asks for.
 struct ConversionFixture {
     ConversionFixture(const QString &directory, const QString &often, const QString &from)
-        : store(directory)
-        , utility(store.dbHelper, store.profile)
-        , main(utility, store.dbHelper, store.profile)
+        : store(directory), utility(store.dbHelper, store.profile), main(utility, store.dbHelper, store.profile)
     {
         store.open();
         store.profile.setOftenCurrency(often);
@@ -94,12 +93,18 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<double>("converted");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("trailing point") << "." << "12." << 12.0 << "12";
-        QTest::newRow("trailing comma") << "," << "12," << 12.0 << "12";
-        QTest::newRow("comma decimals") << "," << "1234,5" << 1234.5 << "1234.5";
-        QTest::newRow("negative") << "." << "-3.25" << -3.25 << "-3.25";
-        QTest::newRow("not a number") << "." << "abc" << 0.0 << "abc";
-        QTest::newRow("zero point after a value") << "." << "0." << 0.0 << "0";
+        QTest::newRow("trailing point") << "."
+                                        << "12." << 12.0 << "12";
+        QTest::newRow("trailing comma") << ","
+                                        << "12," << 12.0 << "12";
+        QTest::newRow("comma decimals") << ","
+                                        << "1234,5" << 1234.5 << "1234.5";
+        QTest::newRow("negative") << "."
+                                  << "-3.25" << -3.25 << "-3.25";
+        QTest::newRow("not a number") << "."
+                                      << "abc" << 0.0 << "abc";
+        QTest::newRow("zero point after a value") << "."
+                                                  << "0." << 0.0 << "0";
     }
 
     void amountText()
@@ -196,10 +201,18 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("expectedOften");
         QTest::addColumn<QString>("expectedFrom");
-        QTest::newRow("the source, first row") << "USD,EUR,JPY" << "USD" << 0 << "EUR,JPY" << "EUR";
-        QTest::newRow("the source, middle row") << "USD,EUR,JPY" << "EUR" << 1 << "USD,JPY" << "USD";
-        QTest::newRow("another row") << "USD,EUR,JPY" << "EUR" << 2 << "USD,EUR" << "EUR";
-        QTest::newRow("the last row") << "EUR" << "EUR" << 0 << "" << "";
+        QTest::newRow("the source, first row") << "USD,EUR,JPY"
+                                               << "USD" << 0 << "EUR,JPY"
+                                               << "EUR";
+        QTest::newRow("the source, middle row") << "USD,EUR,JPY"
+                                                << "EUR" << 1 << "USD,JPY"
+                                                << "USD";
+        QTest::newRow("another row") << "USD,EUR,JPY"
+                                     << "EUR" << 2 << "USD,EUR"
+                                     << "EUR";
+        QTest::newRow("the last row") << "EUR"
+                                      << "EUR" << 0 << ""
+                                      << "";
     }
 
     void deletingRows()
@@ -241,14 +254,38 @@ private slots:
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("expectedFrom");
         QTest::addColumn<int>("refreshes");
-        QTest::newRow("unchanged") << "USD,EUR" << "EUR" << "USD,EUR" << "EUR" << 0;
-        QTest::newRow("source removed") << "USD,EUR,JPY" << "USD" << "EUR,JPY" << "EUR" << 0;
-        QTest::newRow("one added") << "USD,EUR" << "EUR" << "USD,EUR,JPY" << "EUR" << 1;
-        QTest::newRow("two added, one refresh") << "USD" << "USD" << "USD,EUR,JPY" << "USD" << 1;
-        QTest::newRow("prefix code added beside its sibling") << "USD" << "USD" << "USD,USDT" << "USD" << 1;
-        QTest::newRow("source removed, longer sibling stays") << "USD,USDT" << "USD" << "USDT" << "USDT" << 0;
-        QTest::newRow("everything removed") << "USD,EUR" << "EUR" << "" << "" << 0;
-        QTest::newRow("first currency of an empty list") << "" << "" << "JPY" << "JPY" << 1;
+        QTest::newRow("unchanged") << "USD,EUR"
+                                   << "EUR"
+                                   << "USD,EUR"
+                                   << "EUR" << 0;
+        QTest::newRow("source removed") << "USD,EUR,JPY"
+                                        << "USD"
+                                        << "EUR,JPY"
+                                        << "EUR" << 0;
+        QTest::newRow("one added") << "USD,EUR"
+                                   << "EUR"
+                                   << "USD,EUR,JPY"
+                                   << "EUR" << 1;
+        QTest::newRow("two added, one refresh") << "USD"
+                                                << "USD"
+                                                << "USD,EUR,JPY"
+                                                << "USD" << 1;
+        QTest::newRow("prefix code added beside its sibling") << "USD"
+                                                              << "USD"
+                                                              << "USD,USDT"
+                                                              << "USD" << 1;
+        QTest::newRow("source removed, longer sibling stays") << "USD,USDT"
+                                                              << "USD"
+                                                              << "USDT"
+                                                              << "USDT" << 0;
+        QTest::newRow("everything removed") << "USD,EUR"
+                                            << "EUR"
+                                            << ""
+                                            << "" << 0;
+        QTest::newRow("first currency of an empty list") << ""
+                                                         << ""
+                                                         << "JPY"
+                                                         << "JPY" << 1;
     }
 
     void addCurrencyScreenEdits()
@@ -278,10 +315,14 @@ private slots:
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("member");
-        QTest::newRow("USD in USDT list") << "USDT,EUR" << "USD" << false;
-        QTest::newRow("USDT in USD list") << "USD,EUR" << "USDT" << false;
-        QTest::newRow("AE beside AED") << "AED" << "AE" << false;
-        QTest::newRow("last element") << "AED,AE" << "AE" << true;
+        QTest::newRow("USD in USDT list") << "USDT,EUR"
+                                          << "USD" << false;
+        QTest::newRow("USDT in USD list") << "USD,EUR"
+                                          << "USDT" << false;
+        QTest::newRow("AE beside AED") << "AED"
+                                       << "AE" << false;
+        QTest::newRow("last element") << "AED,AE"
+                                      << "AE" << true;
     }
 
     void wholeCodeMembership()

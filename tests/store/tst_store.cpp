@@ -11,7 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 /// Reads a whole file, to show that a failed open left it byte for byte as it was.
 QByteArray fileBytes(const QString &path)
@@ -23,9 +24,8 @@ QByteArray fileBytes(const QString &path)
 /// Runs SQL on the store's file directly, below the helper: sets up the older states the upgrades start from.
 void execute(StoreFixture &store, const QString &sql, const QVariantList &arguments = {})
 {
-    store.dbHelper.dbQueue()->inDatabase([&](Database &db) {
-        QVERIFY2(db.executeUpdate(sql, arguments), qPrintable(db.lastErrorMessage()));
-    });
+    store.dbHelper.dbQueue()->inDatabase(
+        [&](Database &db) { QVERIFY2(db.executeUpdate(sql, arguments), qPrintable(db.lastErrorMessage())); });
 }
 
 QString scalar(StoreFixture &store, const QString &sql, const QVariantList &arguments = {})
@@ -234,13 +234,24 @@ private slots:
 
         const QString theme = QStringLiteral("0.0,121.0,255.0");
         const QString black = QStringLiteral("0.0,0.0,0.0");
-        QTest::newRow("no version") << "-" << "\u20B9" << theme << "BYN" << "USD,BYN,MRU,EUR" << true;
-        QTest::newRow("1.2") << "1.2" << "\u20B9" << theme << "BYN" << "USD,BYN,MRU,EUR" << false;
-        QTest::newRow("1.3") << "1.3" << "\u20B9" << theme << "BYR" << "USD,BYR,MRU,EUR" << false;
-        QTest::newRow("1.6") << "1.6" << "\u20B9" << black << "BYR" << "USD,BYR,MRO,EUR" << false;
-        QTest::newRow("1.70 only rewrites the version") << "1.70" << "Rs" << black << "BYR" << "USD,BYR,MRO,EUR"
-                                                        << false;
-        QTest::newRow("newer than this build") << "1.8" << "Rs" << black << "BYR" << "USD,BYR,MRO,EUR" << false;
+        QTest::newRow("no version") << "-"
+                                    << "\u20B9" << theme << "BYN"
+                                    << "USD,BYN,MRU,EUR" << true;
+        QTest::newRow("1.2") << "1.2"
+                             << "\u20B9" << theme << "BYN"
+                             << "USD,BYN,MRU,EUR" << false;
+        QTest::newRow("1.3") << "1.3"
+                             << "\u20B9" << theme << "BYR"
+                             << "USD,BYR,MRU,EUR" << false;
+        QTest::newRow("1.6") << "1.6"
+                             << "\u20B9" << black << "BYR"
+                             << "USD,BYR,MRO,EUR" << false;
+        QTest::newRow("1.70 only rewrites the version") << "1.70"
+                                                        << "Rs" << black << "BYR"
+                                                        << "USD,BYR,MRO,EUR" << false;
+        QTest::newRow("newer than this build") << "1.8"
+                                               << "Rs" << black << "BYR"
+                                               << "USD,BYR,MRO,EUR" << false;
     }
 
     void upgradeLadder()
@@ -262,14 +273,15 @@ private slots:
         execute(store, QStringLiteral("delete from t_currency where short_name in ('AFN', 'DOGE', 'BTC')"));
         execute(store, QStringLiteral("update t_profile set profile_value='BYR' where profile_key='from_currency'"));
         execute(store,
-                QStringLiteral("update t_profile set profile_value='USD,BYR,MRO,EUR' where profile_key='often_currency'"));
-        execute(store, QStringLiteral("update t_profile set profile_value='0.0,0.0,0.0' where profile_key='theme_color'"));
+            QStringLiteral("update t_profile set profile_value='USD,BYR,MRO,EUR' where profile_key='often_currency'"));
+        execute(
+            store, QStringLiteral("update t_profile set profile_value='0.0,0.0,0.0' where profile_key='theme_color'"));
         if (version == u"-")
             execute(store, QStringLiteral("delete from t_profile where profile_key='db_version'"));
         else
             execute(store,
-                    QStringLiteral("update t_profile set profile_value=? where profile_key='db_version'"),
-                    {version});
+                QStringLiteral("update t_profile set profile_value=? where profile_key='db_version'"),
+                {version});
         store.profile.setDbVersion(QString()); // what an older build's profile holds in memory before loading
         store.profile.loadAllProfileInfo();
         const QString stored = version == u"-" ? QString() : version;
@@ -367,9 +379,10 @@ private slots:
 
         store.profile.setNeedPlaySound(false);
         store.profile.savePrileInfo(QXProfile::NeedPlaySound);
-        QCOMPARE(scalar(store, QStringLiteral("select profile_value as v from t_profile where profile_key=?"),
-                        {QStringLiteral("need_play_sound")}),
-                 QStringLiteral("0"));
+        QCOMPARE(scalar(store,
+                     QStringLiteral("select profile_value as v from t_profile where profile_key=?"),
+                     {QStringLiteral("need_play_sound")}),
+            QStringLiteral("0"));
         store.profile.setRateLastUpdateTime(0);
         store.profile.savePrileInfo(QXProfile::RateLastUpdateTime);
         store.profile.setDecimalDigitsd(10);
