@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -35,37 +36,24 @@ QString fromUnicode(const icu::UnicodeString &text)
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
-/// One thread's view of the current locale: its separators and the formatters built for it so far, keyed by
-/// grouping, fraction-digit limits and rounding mode.
+/// One locale as a thread uses it: its separators and the formatters built for it so far, keyed by grouping,
+/// fraction-digit limits and rounding mode.
 struct LocaleContext {
-    quint64 generation = 0;
     QString name;
     icu::Locale locale;
     QString decimalSeparator = QStringLiteral(".");
     QString groupingSeparator = QStringLiteral(",");
     std::unordered_map<quint32, icu::number::LocalizedNumberFormatter> formatters;
 
-    void load(quint64 newGeneration)
+    explicit LocaleContext(const QString &localeName) : name(localeName), locale(localeName.toUtf8().constData())
     {
-        {
-            std::lock_guard lock(g_localeMutex);
-            name = g_localeOverride;
-        }
-        if (name.isEmpty())
-            name = QLocale::system().name();
-        locale = icu::Locale(name.toUtf8().constData());
-        formatters.clear();
         UErrorCode status = U_ZERO_ERROR;
         const icu::DecimalFormatSymbols symbols(locale, status);
         if (U_SUCCESS(status)) {
             decimalSeparator = fromUnicode(symbols.getConstSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
             groupingSeparator
                 = fromUnicode(symbols.getConstSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol));
-        } else {
-            decimalSeparator = QStringLiteral(".");
-            groupingSeparator = QStringLiteral(",");
         }
-        generation = newGeneration;
     }
 
     const icu::number::LocalizedNumberFormatter &formatter(bool grouping, int minFraction, int maxFraction, bool halfUp)
@@ -88,13 +76,29 @@ struct LocaleContext {
     }
 };
 
+/// The current locale of this thread, looked up again only when the locale setting changed. Every locale the
+/// thread has used keeps its formatters, so going back to one builds nothing.
 LocaleContext &context()
 {
-    thread_local LocaleContext current;
+    thread_local std::unordered_map<QString, std::unique_ptr<LocaleContext>> contexts;
+    thread_local LocaleContext *current = nullptr;
+    thread_local quint64 currentGeneration = 0;
     const quint64 generation = g_localeGeneration.load(std::memory_order_acquire);
-    if (current.generation != generation)
-        current.load(generation);
-    return current;
+    if (!current || currentGeneration != generation) {
+        QString name;
+        {
+            std::lock_guard lock(g_localeMutex);
+            name = g_localeOverride;
+        }
+        if (name.isEmpty())
+            name = QLocale::system().name();
+        std::unique_ptr<LocaleContext> &slot = contexts[name];
+        if (!slot)
+            slot = std::make_unique<LocaleContext>(name);
+        current = slot.get();
+        currentGeneration = generation;
+    }
+    return *current;
 }
 
 /// Formats a double; the ASCII "-" goes before every negative value, -0 included.
