@@ -21,6 +21,7 @@ AppServices::AppServices(const AppConfig &config)
     QXMainHelper::setShare(&mainHelper);
     // The typed amount is read with the separator the calculator writes it with.
     mainHelper.setDecimalSeparatorProvider(&QXExpression::decimalSeparator);
+    utility.setRateServiceSettings(config.rateService);
 }
 
 AppServices::~AppServices() = default;

@@ -8,7 +8,10 @@
 #include "EQExpressionRewriter.h"
 #include "EQMathEvaluator.h"
 #include "EQParser.h"
+#include "QXCurrencyRateHelper.h"
 
+#include <QDateTime>
+#include <QEventLoop>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -18,7 +21,7 @@
 namespace
 {
 
-const char kUsage[] = "usage: tivora [--data-dir DIR] [--lang LANG] COMMAND\n"
+const char kUsage[] = "usage: tivora [--data-dir DIR] [--lang LANG] [--service-url URL] COMMAND\n"
                       "  list                     the often-used list, one CODE<TAB>rate<TAB>name per line\n"
                       "  convert [--locale LOCALE] [--digits N] [AMOUNT]\n"
                       "                           AMOUNT of the source in every listed currency, one CODE<TAB>amount\n"
@@ -31,7 +34,12 @@ const char kUsage[] = "usage: tivora [--data-dir DIR] [--lang LANG] COMMAND\n"
                       "                           press calculator keys (codes 1 to 60) with limits 13,13 in degrees;\n"
                       "                           one EXPRESSION<TAB>RESULT line per key\n"
                       "  eval [--degrees] [--calculator] EXPRESSION\n"
-                      "                           evaluate EXPRESSION with the math engine\n";
+                      "                           evaluate EXPRESSION with the math engine\n"
+                      "  refresh                  download the listed currencies' rates: CODE<TAB>rate or\n"
+                      "                           CODE<TAB>failed per currency, then the update time\n"
+                      "  history FROM TO [--period 1d|5d|3mo|6mo|1y|2y|5y]\n"
+                      "                           units of TO per FROM over the period (default 6mo):\n"
+                      "                           timestamp<TAB>rate lines, then low<TAB>high\n";
 
 void printList(QTextStream &out, AppServices &services)
 {
@@ -145,6 +153,117 @@ int runEval(QTextStream &out, const EvalOptions &options)
     return 0;
 }
 
+int argumentError(QTextStream &err, const QString &message)
+{
+    err << "tivora: " << message << '\n';
+    err.flush();
+    return TivoraCli::kUsageError;
+}
+
+/// `tivora refresh`: the refresh the app runs, one line per listed currency as it is stored, then the update
+/// time as the main screen shows it. Exit status 1 when a currency failed (it keeps its stored rate).
+int refreshCommand(const AppConfig &config, const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    if (!arguments.isEmpty())
+        return argumentError(err, QStringLiteral("wrong number of arguments for refresh"));
+    AppServices services(config);
+    services.start();
+
+    QEventLoop loop;
+    bool anyFailed = false;
+    QObject::connect(
+        &services.utility, &QXUtility::currencyRateFetched, &loop, [&](const QString &shortName, double rate) {
+            anyFailed = anyFailed || rate == -1.0;
+            out << shortName << '\t' << (rate == -1.0 ? QStringLiteral("failed") : QXUtility::trimmedRateText(rate))
+                << '\n';
+        });
+    bool finished = false;
+    services.utility.updateCurrencyRate([&](bool) {
+        finished = true;
+        loop.quit();
+    });
+    if (!finished)
+        loop.exec();
+    out << QDateTime::fromSecsSinceEpoch(services.profile.rateLastUpdateTime()).toString(u"yyyy-MM-dd HH:mm") << '\n';
+    out.flush();
+    return anyFailed ? 1 : 0;
+}
+
+/// `tivora history FROM TO [--period P]`: the series the chart screen shows. Exit status 1 when the download
+/// fails.
+int historyCommand(const AppConfig &config, QStringList arguments, QTextStream &out, QTextStream &err)
+{
+    static const QStringList periods = {QStringLiteral("1d"),
+        QStringLiteral("5d"),
+        QStringLiteral("3mo"),
+        QStringLiteral("6mo"),
+        QStringLiteral("1y"),
+        QStringLiteral("2y"),
+        QStringLiteral("5y")};
+    QString period = QStringLiteral("6mo");
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i) == u"--period") {
+            if (i + 1 >= arguments.size())
+                return argumentError(err, QStringLiteral("--period needs a value"));
+            period = arguments.at(i + 1);
+            arguments.remove(i, 2);
+            break;
+        }
+        if (arguments.at(i).startsWith(u"--period=")) {
+            period = arguments.at(i).mid(9);
+            arguments.remove(i);
+            break;
+        }
+    }
+    if (arguments.size() != 2)
+        return argumentError(err, QStringLiteral("wrong number of arguments for history"));
+    const int type = int(periods.indexOf(period)) + 1;
+    if (type == 0)
+        return argumentError(err, QStringLiteral("unknown period \"%1\"").arg(period));
+
+    AppServices services(config);
+    services.start();
+    QXCurrency pair[2];
+    for (int i = 0; i < 2; ++i) {
+        const QString code = arguments.at(i).trimmed().toUpper();
+        const std::optional<QXCurrency> currency = services.dbHelper.getCurrencyByShortName(code);
+        if (!currency)
+            return argumentError(err, QStringLiteral("unknown currency \"%1\"").arg(arguments.at(i)));
+        pair[i] = *currency;
+    }
+
+    QEventLoop loop;
+    bool finished = false;
+    bool success = false;
+    QList<QXCurrencyRate> series;
+    double low = 0.0;
+    double high = 0.0;
+    const auto helper = QXCurrencyRateHelper::create(config.rateService);
+    helper->setRateHistoryFetcheCompletionBlock(
+        [&](bool fetched, const QList<QXCurrencyRate> &rateDataList, double dLowRate, double dHighRate) {
+            finished = true;
+            success = fetched;
+            series = rateDataList;
+            low = dLowRate;
+            high = dHighRate;
+            loop.quit();
+        });
+    helper->fetchExchangeRateHistory(pair[0], pair[1], type);
+    if (!finished)
+        loop.exec();
+    if (!success) {
+        err << "tivora: no rate history for " << pair[0].shortName << ' ' << pair[1].shortName << '\n';
+        err.flush();
+        return 1;
+    }
+    const auto number = [](double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); };
+    for (const QXCurrencyRate &point : std::as_const(series))
+        out << point.timestamp << '\t' << number(point.rate) << '\n';
+    out << number(low) << '\t' << number(high) << '\n';
+    out.flush();
+    return 0;
+}
+
 } // namespace
 
 TivoraCli::TivoraCli(QTextStream &out, QTextStream &err) : m_out(out), m_err(err) { }
@@ -234,6 +353,10 @@ int TivoraCli::run(QStringList arguments)
         return eval(arguments);
     if (command == u"calc")
         return calc(arguments);
+    if (command == u"refresh")
+        return refreshCommand(config, arguments, m_out, m_err);
+    if (command == u"history")
+        return historyCommand(config, arguments, m_out, m_err);
     static const QHash<QString, int> argumentCounts = {
         {QStringLiteral("list"), 0},
         {QStringLiteral("convert"), -1},

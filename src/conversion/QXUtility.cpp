@@ -1,9 +1,12 @@
 #include "QXUtility.h"
 
+#include "ConversionLog.h"
+#include "QXCurrencyRateHelper.h"
 #include "QXDBHelper.h"
 #include "QXExpression.h"
 #include "QXProfile.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 #include <algorithm>
@@ -22,6 +25,9 @@ QXUtility::QXUtility(QXDBHelper &dbHelper, QXProfile &profile, QObject *parent)
 
 QXUtility::~QXUtility()
 {
+    // Nothing the running refresh has posted or will post may reach this object any more.
+    if (m_rateHelper)
+        m_rateHelper->cancel();
     if (s_shared == this)
         s_shared = nullptr;
 }
@@ -154,4 +160,74 @@ double QXUtility::getDecimalValue(int decimalDigits)
     if (decimalDigits < 1 || decimalDigits > 10)
         return 0.0;
     return thresholds[size_t(decimalDigits - 1)];
+}
+
+double QXUtility::roundedRate(double rate)
+{
+    return QString::asprintf("%.10f", rate).toDouble();
+}
+
+void QXUtility::updateCurrencyRate(std::function<void(bool)> completion)
+{
+    if (m_updatingCurrencyRate) {
+        // Two refreshes would race to write the same rows; the one running covers this request.
+        if (completion)
+            completion(false);
+        return;
+    }
+    m_updatingCurrencyRate = true;
+
+    QList<QXCurrency> targets;
+    const QStringList codes = m_profile.oftenCurrency().split(u',');
+    for (const QString &code : codes) {
+        if (code.isEmpty())
+            continue;
+        QXCurrency target;
+        target.shortName = code;
+        targets.append(target);
+    }
+    QXCurrency source;
+    source.shortName = QStringLiteral("USD");
+
+    // A refresh left behind by setUpdatingCurrencyRate(false) must not finish on top of this one.
+    if (m_rateHelper)
+        m_rateHelper->cancel();
+    m_rateHelper = QXCurrencyRateHelper::create(m_rateServiceSettings);
+    m_rateHelper->setRateFetchedBlock([this](const QXCurrency &currency) { storeFetchedRate(currency); });
+    m_rateHelper->setRateFetcheCompletionBlock(
+        [this, completion = std::move(completion)](bool) { finishCurrencyRateUpdate(completion); });
+    m_rateHelper->fetchExchangeRate(source, targets);
+}
+
+void QXUtility::storeFetchedRate(const QXCurrency &currency)
+{
+    qCInfo(lcConversion, "ShortName=%s  Rate=%.10f", qUtf8Printable(currency.shortName), currency.rate);
+    if (currency.rate == -1.0) {
+        emit currencyRateFetched(currency.shortName, -1.0);
+        return;
+    }
+    const double rate = roundedRate(currency.rate);
+    if (!std::isfinite(rate) || rate <= 0.0) {
+        // Units per US dollar are positive; anything else (or a rate below the 10-decimal resolution) would
+        // break every conversion through this currency, so the stored rate stays.
+        qCWarning(lcConversion,
+            "ShortName=%s rate %.10f not stored: not a positive rate",
+            qUtf8Printable(currency.shortName),
+            currency.rate);
+        emit currencyRateFetched(currency.shortName, -1.0);
+        return;
+    }
+    m_dbHelper.updateCurrencyRateByShortName(currency.shortName, rate);
+    emit currencyRateFetched(currency.shortName, rate);
+}
+
+void QXUtility::finishCurrencyRateUpdate(const std::function<void(bool)> &completion)
+{
+    m_profile.setRateLastUpdateTime(QDateTime::currentSecsSinceEpoch());
+    m_profile.savePrileInfo(QXProfile::RateLastUpdateTime);
+    m_updatingCurrencyRate = false;
+    // The helper stays alive until this callback returns: the posted call holds it.
+    m_rateHelper.reset();
+    if (completion)
+        completion(true);
 }

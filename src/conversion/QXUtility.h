@@ -2,13 +2,17 @@
 
 #include "QXAmountLabel.h"
 #include "QXCurrency.h"
+#include "RateServiceSettings.h"
 
 #include <QColor>
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
+class QXCurrencyRateHelper;
 class QXDBHelper;
 class QXProfile;
 
@@ -55,8 +59,37 @@ public:
     /// "%.10f" of a value with trailing zeros and then a trailing point removed.
     [[nodiscard]] static QString trimmedRateText(double value);
 
+    /// Refreshes the rate of every currency of the often-used list from the rate service. The downloads run
+    /// in the background; each new rate is rounded to 10 decimals and stored on the main thread as it
+    /// arrives, a currency whose download fails keeps its stored rate. At the end the update time is set and
+    /// saved, whatever failed, and `completion` (optional) gets true. While a refresh runs, a second call
+    /// starts nothing and its completion gets false at once.
+    void updateCurrencyRate(std::function<void(bool finished)> completion = {});
+    /// True while a refresh runs.
+    [[nodiscard]] bool updatingCurrencyRate() const { return m_updatingCurrencyRate; }
+    void setUpdatingCurrencyRate(bool updating) { m_updatingCurrencyRate = updating; }
+
+    /// Where the refresh downloads from; the public service unless set.
+    [[nodiscard]] const RateServiceSettings &rateServiceSettings() const { return m_rateServiceSettings; }
+    void setRateServiceSettings(const RateServiceSettings &settings) { m_rateServiceSettings = settings; }
+
+    /// The rate of `rate` as it is stored: "%.10f" read back, so rounded to 10 decimals.
+    [[nodiscard]] static double roundedRate(double rate);
+
+signals:
+    /// One currency of a refresh is done: `rate` is the rate now stored for it, or −1.0 when its download
+    /// failed and it keeps the rate it had.
+    void currencyRateFetched(const QString &shortName, double rate);
+
 private:
+    void storeFetchedRate(const QXCurrency &currency);
+    void finishCurrencyRateUpdate(const std::function<void(bool)> &completion);
+
     QXDBHelper &m_dbHelper;
     QXProfile &m_profile;
     std::optional<QXCurrency> m_curFromCurrency;
+    RateServiceSettings m_rateServiceSettings = RateServiceSettings::defaults();
+    bool m_updatingCurrencyRate = false;
+    /// The refresh in progress, cancelled if this object goes first.
+    std::shared_ptr<QXCurrencyRateHelper> m_rateHelper;
 };
