@@ -52,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     eq::EQMathEvaluator evaluator;
     evaluator.setAngleMeasurementMode(
         flags & 2 ? eq::EQAngleMeasurementMode::Degrees : eq::EQAngleMeasurementMode::Radians);
+    evaluator.setUsesHighPrecisionEvaluation(flags & 4);
     if (calculator) {
         evaluator.setOperatorSet(calculatorSet());
         evaluator.setFunctionResolver(answer);

@@ -33,7 +33,7 @@ const char kUsage[] = "usage: tivora [--data-dir DIR] [--lang LANG] [--service-u
                       "  calc [--locale LOCALE] [--limits IN,OUT] KEY...\n"
                       "                           press calculator keys (codes 1 to 60) with limits 13,13 in degrees;\n"
                       "                           one EXPRESSION<TAB>RESULT line per key\n"
-                      "  eval [--degrees] [--calculator] EXPRESSION\n"
+                      "  eval [--degrees] [--calculator] [--high-precision] EXPRESSION\n"
                       "                           evaluate EXPRESSION with the math engine\n"
                       "  refresh                  download the listed currencies' rates: CODE<TAB>rate or\n"
                       "                           CODE<TAB>failed per currency, then the update time\n"
@@ -90,9 +90,11 @@ bool isLocaleName(const QString &name)
 
 // `eval`: the engine on its own. --calculator evaluates as the calculator does: "%" is the postfix percent,
 // "**" groups to the right, unknown functions resolve to 42, and the tree is rewritten before evaluation.
+// --high-precision evaluates in 38-digit decimals.
 struct EvalOptions {
     bool degrees = false;
     bool calculator = false;
+    bool highPrecision = false;
     QString expression;
 };
 
@@ -128,6 +130,7 @@ int runEval(QTextStream &out, const EvalOptions &options)
     eq::EQMathEvaluator evaluator;
     evaluator.setAngleMeasurementMode(
         options.degrees ? eq::EQAngleMeasurementMode::Degrees : eq::EQAngleMeasurementMode::Radians);
+    evaluator.setUsesHighPrecisionEvaluation(options.highPrecision);
     if (options.calculator) {
         evaluator.setFunctionResolver([](const std::string &) -> eq::EQMathFunction {
             return [](const std::vector<eq::EQExpressionPtr> &,
@@ -148,7 +151,11 @@ int runEval(QTextStream &out, const EvalOptions &options)
         out.flush();
         return 1;
     }
-    out << formatEngineNumber(*value) << '\n';
+    // High precision prints every digit of a decimal result; a result computed in double precision (log, exp,
+    // …) prints as in the double mode.
+    out << (options.highPrecision && value->isDecimal() ? QString::fromStdString(value->toDecimal().toString())
+                                                        : formatEngineNumber(*value))
+        << '\n';
     out.flush();
     return 0;
 }
@@ -284,6 +291,8 @@ int TivoraCli::eval(const QStringList &arguments)
             options.degrees = true;
         else if (argument == u"--calculator")
             options.calculator = true;
+        else if (argument == u"--high-precision")
+            options.highPrecision = true;
         else
             rest << argument;
     }

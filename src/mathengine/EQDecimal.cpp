@@ -151,14 +151,19 @@ std::optional<EQDecimal> EQDecimal::fromString(std::string_view text, Calculatio
         total = 1'000'000;
     if (total < -1'000'000)
         total = -1'000'000;
-    detail::RoundingInput input {negative, mantissa, int(total), false};
     if (roundingDigit >= 0) {
-        // Fold the first dropped digit back in as one extra digit of precision, so that finish() rounds it.
-        input.mantissa = mantissa * 10 + unsigned(roundingDigit);
-        input.exponent -= 1;
-        input.sticky = sticky;
+        // More than 38 significant digits: round half to even on the first dropped digit.
+        if ((roundingDigit != 0 || sticky) && error && *error == CalculationError::NoError)
+            *error = CalculationError::LossOfPrecision;
+        if (roundingDigit > 5 || (roundingDigit == 5 && (sticky || (mantissa & 1) != 0))) {
+            ++mantissa;
+            if (mantissa == pow10(kMaxDigits)) {
+                mantissa /= 10;
+                ++total;
+            }
+        }
     }
-    return detail::finish(input, RoundingMode::Bankers, error);
+    return detail::finish(detail::RoundingInput {negative, mantissa, int(total), false}, RoundingMode::Bankers, error);
 }
 
 double EQDecimal::toDouble() const

@@ -27,8 +27,8 @@ public:
 
     /// What an operation reports besides its result.
     enum class CalculationError { NoError, LossOfPrecision, Underflow, Overflow, DivideByZero };
-    /// Rounding of results that do not fit: half away from zero (Plain), towards zero (Down), away from zero
-    /// (Up), or half to even (Bankers).
+    /// Rounding of results that do not fit: half away from zero (Plain), towards negative infinity (Down),
+    /// towards positive infinity (Up), or half to even (Bankers).
     enum class RoundingMode { Plain, Down, Up, Bankers };
 
     /// Zero.
@@ -54,6 +54,36 @@ public:
 
     /// The nearest double.
     [[nodiscard]] double toDouble() const;
+    /// The nearest unsigned integer, saturating; 0 for NaN and negative values.
+    [[nodiscard]] std::uint64_t toUnsigned() const;
+
+    // Arithmetic. Each rounds its exact result to 38 digits in `mode` and reports in `error` (if given and
+    // still NoError) a loss of precision, an underflow (the result is then 0), an overflow or a division by
+    // zero (the result is then NaN). NaN operands give NaN.
+    static EQDecimal add(const EQDecimal &a,
+        const EQDecimal &b,
+        CalculationError *error = nullptr,
+        RoundingMode mode = RoundingMode::Bankers);
+    static EQDecimal subtract(const EQDecimal &a,
+        const EQDecimal &b,
+        CalculationError *error = nullptr,
+        RoundingMode mode = RoundingMode::Bankers);
+    static EQDecimal multiply(const EQDecimal &a,
+        const EQDecimal &b,
+        CalculationError *error = nullptr,
+        RoundingMode mode = RoundingMode::Bankers);
+    static EQDecimal divide(const EQDecimal &a,
+        const EQDecimal &b,
+        CalculationError *error = nullptr,
+        RoundingMode mode = RoundingMode::Bankers);
+    /// base^exponent by repeated squaring, each step rounded.
+    static EQDecimal power(const EQDecimal &base,
+        std::uint64_t exponent,
+        CalculationError *error = nullptr,
+        RoundingMode mode = RoundingMode::Bankers);
+    /// Rounded to `places` digits after the decimal point (negative: before it).
+    [[nodiscard]] EQDecimal rounded(int places, RoundingMode mode, CalculationError *error = nullptr) const;
+    [[nodiscard]] EQDecimal negated() const;
     /// Plain decimal text without an exponent: "-0.0025", "1024", "NaN".
     [[nodiscard]] std::string toString() const;
 

@@ -4,6 +4,7 @@
 #include "EQParser.h"
 #include "detail/EQExpressionNodes.h"
 #include "detail/EQFunctionEvaluator.h"
+#include "detail/EQPrecisionFunctionEvaluator.h"
 #include "detail/EQUnicode.h"
 
 #include <algorithm>
@@ -359,11 +360,8 @@ namespace
 
 std::unique_ptr<EQFunctionEvaluator> makeFunctionEvaluator(EQMathEvaluator &evaluator, bool highPrecision)
 {
-    if (highPrecision) {
-        // The decimal function library is not part of this build: refuse rather than compute in doubles
-        // under the high-precision flag.
-        throw std::logic_error("high-precision evaluation is not available");
-    }
+    if (highPrecision)
+        return std::make_unique<detail::EQPrecisionFunctionEvaluator>(evaluator);
     return std::make_unique<EQFunctionEvaluator>(evaluator);
 }
 

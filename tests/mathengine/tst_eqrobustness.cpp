@@ -27,9 +27,10 @@ std::string repeat(const std::string &piece, size_t times, const std::string &se
 }
 
 // Tokenize, parse, rewrite and evaluate as the calculator does; returns the error code, 0 for a value.
-int runAll(const std::string &input, bool calculator)
+int runAll(const std::string &input, bool calculator, bool highPrecision)
 {
     EQMathEvaluator evaluator;
+    evaluator.setUsesHighPrecisionEvaluation(highPrecision);
     EQError error;
     auto tokenizer
         = EQMathStringTokenizer::tokenizerWithString(input, &error, calculator ? calculatorOperatorSet() : nullptr);
@@ -148,7 +149,8 @@ private slots:
 
     void garbage()
     {
-        // Random bytes and random mixes of the engine's own symbols: every input ends in a value or an error.
+        // Random bytes and random mixes of the engine's own symbols, in double and in high precision: every
+        // input ends in a value or an error.
         std::mt19937 generator(12345);
         const std::vector<std::string> pieces = {"(",
             ")",
@@ -203,7 +205,7 @@ private slots:
             const int n = length(generator);
             for (int i = 0; i < n; ++i)
                 input += round % 3 == 0 ? std::string(1, char(byte(generator))) : pieces[pick(generator)];
-            values += runAll(input, round % 2 == 0) == 0;
+            values += runAll(input, round % 2 == 0, round % 4 < 2) == 0;
         }
         QVERIFY(values > 0); // some of them are valid expressions
     }

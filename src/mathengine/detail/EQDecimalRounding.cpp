@@ -8,7 +8,10 @@ namespace
 
 void setError(EQDecimal::CalculationError *slot, EQDecimal::CalculationError value)
 {
-    if (slot && *slot == EQDecimal::CalculationError::NoError)
+    // The first error wins, except that an underflow, overflow or division by zero outranks a mere loss of
+    // precision reported on the way.
+    if (slot
+        && (*slot == EQDecimal::CalculationError::NoError || *slot == EQDecimal::CalculationError::LossOfPrecision))
         *slot = value;
 }
 
@@ -18,15 +21,14 @@ bool roundsUp(EQDecimal::RoundingMode mode, bool negative, unsigned first, bool 
     const bool inexact = first != 0 || sticky;
     switch (mode) {
     case EQDecimal::RoundingMode::Down:
-        return false;
+        return negative && inexact;
     case EQDecimal::RoundingMode::Up:
-        return inexact;
+        return !negative && inexact;
     case EQDecimal::RoundingMode::Plain:
         return first >= 5;
     case EQDecimal::RoundingMode::Bankers:
         return first > 5 || (first == 5 && (sticky || keptIsOdd));
     }
-    (void)negative;
     return false;
 }
 
@@ -72,8 +74,11 @@ EQDecimal finish(RoundingInput in, EQDecimal::RoundingMode mode, EQDecimal::Calc
         return EQDecimal();
     }
     // Strip trailing zeros, then bring a too-large exponent into range by scaling the mantissa up.
-    while (exponent < EQDecimal::kMaxExponent && m % 10 == 0) {
-        m /= 10;
+    while (exponent < EQDecimal::kMaxExponent) {
+        EQDecimal::Mantissa q = m;
+        if (divmod10(q) != 0)
+            break;
+        m = q;
         ++exponent;
     }
     while (exponent > EQDecimal::kMaxExponent && m < limit / 10) {
