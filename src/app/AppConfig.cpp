@@ -1,5 +1,6 @@
 #include "AppConfig.h"
 
+#include <QDir>
 #include <QStandardPaths>
 
 namespace
@@ -87,6 +88,15 @@ AppConfig AppConfig::fromArguments(QStringList &arguments, const QProcessEnviron
 
     const QString key = environment.value(QStringLiteral("TIVORA_DB_KEY"));
     config.databaseKey = key.isEmpty() ? QByteArray(kDefaultDatabaseKey) : key.toUtf8();
+
+    found = false;
+    if (!takeOption(arguments, QStringLiteral("--watch-context"), config.watchContextFile, found)
+        || (found && config.watchContextFile.isEmpty()))
+        config.error = QStringLiteral("--watch-context needs a file");
+    if (!found)
+        config.watchContextFile = environment.value(QStringLiteral("TIVORA_WATCH_CONTEXT"));
+    if (config.watchContextFile.isEmpty())
+        config.watchContextFile = QDir(config.dataDirectory).filePath(QStringLiteral("watch-context.json"));
 
     readRateService(arguments, environment, config);
     return config;

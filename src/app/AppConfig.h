@@ -16,6 +16,9 @@ struct AppConfig {
     /// The rate service: --service-url URL or TIVORA_SERVICE_URL (the root both chart paths go under),
     /// TIVORA_CORS_DOMAIN, TIVORA_HTTP_TIMEOUT (seconds); the public service by default.
     RateServiceSettings rateService = RateServiceSettings::defaults();
+    /// --watch-context FILE or TIVORA_WATCH_CONTEXT: where the companion watch reads the application context;
+    /// "watch-context.json" in the data directory by default.
+    QString watchContextFile;
     QString error; ///< set when an option is malformed
 
     static AppConfig fromArguments(

@@ -6,6 +6,7 @@
 
 AppServices::AppServices(const AppConfig &config)
     : defaults(QDir(config.dataDirectory).filePath(QStringLiteral("defaults.ini")))
+    , watchSession(config.watchContextFile)
     , defaultsStrings(defaults)
     , languageHelper(defaultsStrings, QXLanguageHelper::devicePreferredLanguages())
     , dbHelper(config.dataDirectory, config.databaseKey, defaults, deviceSeed())
@@ -22,6 +23,9 @@ AppServices::AppServices(const AppConfig &config)
     // The typed amount is read with the separator the calculator writes it with.
     mainHelper.setDecimalSeparatorProvider(&QXExpression::decimalSeparator);
     utility.setRateServiceSettings(config.rateService);
+    utility.setWatchSession(&watchSession);
+    // Saving the source, the list or the language changes what the watch shows.
+    QObject::connect(&profile, &QXProfile::watchStateSaved, &utility, &QXUtility::sendToWatch);
 }
 
 AppServices::~AppServices() = default;
@@ -49,6 +53,11 @@ void AppServices::start()
     languageHelper.setLanguage(profile.usedLanguage());
     if (!m_language.isEmpty())
         languageHelper.loadLanguage(m_language);
+    if (profile.firstRun()) {
+        utility.sendToWatch();
+        profile.setFirstRun(false);
+        profile.savePrileInfo(QXProfile::FirstRun);
+    }
     mainHelper.getOftenUsedCurrency();
     mainHelper.setInputText(profile.defaultMoney());
 }

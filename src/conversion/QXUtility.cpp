@@ -5,6 +5,7 @@
 #include "QXDBHelper.h"
 #include "QXExpression.h"
 #include "QXProfile.h"
+#include "QXWatchSession.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -230,4 +231,62 @@ void QXUtility::finishCurrencyRateUpdate(const std::function<void(bool)> &comple
     m_rateHelper.reset();
     if (completion)
         completion(true);
+}
+
+void QXUtility::setWatchSession(QXWatchSession *session)
+{
+    m_watchSession = session;
+    if (m_watchSession && m_watchSession->isSupported())
+        m_watchSession->activateSession();
+}
+
+QString QXUtility::currencyRateInfo(const QXCurrency &currency, const QXCurrency &source)
+{
+    const QString rate = currency.shortName == source.shortName ? QStringLiteral("1")
+                                                                : trimmedRateText((1.0 / source.rate) * currency.rate);
+    return QStringLiteral("%1*%2").arg(currency.shortName, rate);
+}
+
+void QXUtility::sendToWatch()
+{
+    const QString usedLanguage = m_profile.usedLanguage();
+    const QString fromCurrency = m_profile.fromCurrency();
+    if (fromCurrency.isEmpty())
+        return;
+
+    QList<QXCurrency> listed;
+    for (const QString &code : m_profile.oftenCurrency().split(u',', Qt::SkipEmptyParts)) {
+        if (auto currency = m_dbHelper.getCurrencyByShortName(code))
+            listed.append(std::move(*currency));
+    }
+    if (listed.isEmpty())
+        return;
+
+    // Rates relative to the source the profile names now, which the cached record may not be yet.
+    QXCurrency source;
+    source.shortName = fromCurrency;
+    if (auto stored = m_dbHelper.getCurrencyByShortName(fromCurrency))
+        source = std::move(*stored);
+    QStringList items;
+    for (const QXCurrency &currency : std::as_const(listed))
+        items.append(currencyRateInfo(currency, source));
+    const QString oftenCurrencyRate = items.join(u',');
+
+    if (!m_watchSession || !m_watchSession->isSupported())
+        return;
+    const QVariantMap context {
+        {QStringLiteral("usedLanguage"), usedLanguage},
+        {QStringLiteral("fromCurrency"), fromCurrency},
+        {QStringLiteral("oftenCurrency"), oftenCurrencyRate},
+    };
+    qCInfo(lcConversion,
+        "00  usedLanguage=%s  fromCurrency=%s  oftenCurrencyRate=%s",
+        qUtf8Printable(usedLanguage),
+        qUtf8Printable(fromCurrency),
+        qUtf8Printable(oftenCurrencyRate));
+    QString error;
+    const bool handedOver = m_watchSession->updateApplicationContext(context, &error);
+    qCInfo(lcConversion, "%s", handedOver ? "成功" : "失败");
+    if (!error.isEmpty())
+        qCInfo(lcConversion, "%s", qUtf8Printable(error));
 }

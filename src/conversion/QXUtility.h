@@ -13,6 +13,7 @@
 #include <optional>
 
 class QXCurrencyRateHelper;
+class QXWatchSession;
 class QXDBHelper;
 class QXProfile;
 
@@ -76,6 +77,16 @@ public:
     /// The rate of `rate` as it is stored: "%.10f" read back, so rounded to 10 decimals.
     [[nodiscard]] static double roundedRate(double rate);
 
+    /// The companion watch link; activated at once when the device supports it. Null: nothing is sent.
+    void setWatchSession(QXWatchSession *session);
+    /// Hands the companion watch the interface language, the source currency and the often-used list with
+    /// each currency's rate relative to the source. Sends nothing without a source code or without a known
+    /// currency in the list.
+    void sendToWatch();
+    /// One item of the watch's list: "CODE*rate", the rate of one unit of `source` in the currency ("1" for
+    /// the source itself).
+    [[nodiscard]] static QString currencyRateInfo(const QXCurrency &currency, const QXCurrency &source);
+
 signals:
     /// One currency of a refresh is done: `rate` is the rate now stored for it, or −1.0 when its download
     /// failed and it keeps the rate it had.
@@ -90,6 +101,7 @@ private:
     std::optional<QXCurrency> m_curFromCurrency;
     RateServiceSettings m_rateServiceSettings = RateServiceSettings::defaults();
     bool m_updatingCurrencyRate = false;
+    QXWatchSession *m_watchSession = nullptr;
     /// The refresh in progress, cancelled if this object goes first.
     std::shared_ptr<QXCurrencyRateHelper> m_rateHelper;
 };

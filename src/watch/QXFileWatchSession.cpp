@@ -6,19 +6,14 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
-QXFileWatchSession::QXFileWatchSession(const QString &contextFilePath)
-    : m_path(contextFilePath)
-{
-}
+QXFileWatchSession::QXFileWatchSession(const QString &contextFilePath) : m_path(contextFilePath) { }
 
 bool QXFileWatchSession::isSupported() const
 {
     return !m_path.isEmpty();
 }
 
-void QXFileWatchSession::activateSession()
-{
-}
+void QXFileWatchSession::activateSession() { }
 
 bool QXFileWatchSession::updateApplicationContext(const QVariantMap &context, QString *error)
 {
