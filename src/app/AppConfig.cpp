@@ -1,5 +1,6 @@
 #include "AppConfig.h"
 
+#include <QDir>
 #include <QStandardPaths>
 
 namespace
@@ -34,6 +35,36 @@ bool takeOption(QStringList &arguments, const QString &name, QString &value, boo
     return true;
 }
 
+void readRateService(QStringList &arguments, const QProcessEnvironment &environment, AppConfig &config)
+{
+    bool found = false;
+    QString root;
+    if (!takeOption(arguments, QStringLiteral("--service-url"), root, found))
+        config.error = QStringLiteral("--service-url needs an address");
+    if (!found)
+        root = environment.value(QStringLiteral("TIVORA_SERVICE_URL"));
+    if (!root.isEmpty()) {
+        if (RateServiceSettings::isValidServiceRoot(root))
+            config.rateService = RateServiceSettings::forServiceRoot(root);
+        else if (config.error.isEmpty())
+            config.error = QStringLiteral("not an http or https address: \"%1\"").arg(root);
+    }
+
+    const QString corsDomain = environment.value(QStringLiteral("TIVORA_CORS_DOMAIN"));
+    if (!corsDomain.isEmpty())
+        config.rateService.corsDomain = corsDomain;
+
+    const QString timeout = environment.value(QStringLiteral("TIVORA_HTTP_TIMEOUT"));
+    if (!timeout.isEmpty()) {
+        bool ok = false;
+        const double seconds = timeout.toDouble(&ok);
+        if (ok && seconds > 0.0 && seconds <= 600.0)
+            config.rateService.timeout = std::chrono::milliseconds(qint64(seconds * 1000.0 + 0.5));
+        else if (config.error.isEmpty())
+            config.error = QStringLiteral("TIVORA_HTTP_TIMEOUT must be a number of seconds above 0, at most 600");
+    }
+}
+
 } // namespace
 
 AppConfig AppConfig::fromArguments(QStringList &arguments, const QProcessEnvironment &environment)
@@ -57,5 +88,16 @@ AppConfig AppConfig::fromArguments(QStringList &arguments, const QProcessEnviron
 
     const QString key = environment.value(QStringLiteral("TIVORA_DB_KEY"));
     config.databaseKey = key.isEmpty() ? QByteArray(kDefaultDatabaseKey) : key.toUtf8();
+
+    found = false;
+    if (!takeOption(arguments, QStringLiteral("--watch-context"), config.watchContextFile, found)
+        || (found && config.watchContextFile.isEmpty()))
+        config.error = QStringLiteral("--watch-context needs a file");
+    if (!found)
+        config.watchContextFile = environment.value(QStringLiteral("TIVORA_WATCH_CONTEXT"));
+    if (config.watchContextFile.isEmpty())
+        config.watchContextFile = QDir(config.dataDirectory).filePath(QStringLiteral("watch-context.json"));
+
+    readRateService(arguments, environment, config);
     return config;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RateServiceSettings.h"
+
 #include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
@@ -11,6 +13,12 @@ struct AppConfig {
     QString dataDirectory; ///< --data-dir DIR, TIVORA_DATA_DIR, or the platform's application data location
     QByteArray databaseKey; ///< TIVORA_DB_KEY, or the key every existing installation's file is keyed with
     QString language; ///< --lang LANG: the interface language of this run only (not stored); empty: the profile's
+    /// The rate service: --service-url URL or TIVORA_SERVICE_URL (the root both chart paths go under),
+    /// TIVORA_CORS_DOMAIN, TIVORA_HTTP_TIMEOUT (seconds); the public service by default.
+    RateServiceSettings rateService = RateServiceSettings::defaults();
+    /// --watch-context FILE or TIVORA_WATCH_CONTEXT: where the companion watch reads the application context;
+    /// "watch-context.json" in the data directory by default.
+    QString watchContextFile;
     QString error; ///< set when an option is malformed
 
     static AppConfig fromArguments(

@@ -1,9 +1,12 @@
 #include "AppServices.h"
 
+#include "QXExpression.h"
+
 #include <QDir>
 
 AppServices::AppServices(const AppConfig &config)
     : defaults(QDir(config.dataDirectory).filePath(QStringLiteral("defaults.ini")))
+    , watchSession(config.watchContextFile)
     , defaultsStrings(defaults)
     , languageHelper(defaultsStrings, QXLanguageHelper::devicePreferredLanguages())
     , dbHelper(config.dataDirectory, config.databaseKey, defaults, deviceSeed())
@@ -17,6 +20,12 @@ AppServices::AppServices(const AppConfig &config)
     QXProfile::setShare(&profile);
     QXUtility::setShare(&utility);
     QXMainHelper::setShare(&mainHelper);
+    // The typed amount is read with the separator the calculator writes it with.
+    mainHelper.setDecimalSeparatorProvider(&QXExpression::decimalSeparator);
+    utility.setRateServiceSettings(config.rateService);
+    utility.setWatchSession(&watchSession);
+    // Saving the source, the list or the language changes what the watch shows.
+    QObject::connect(&profile, &QXProfile::watchStateSaved, &utility, &QXUtility::sendToWatch);
 }
 
 AppServices::~AppServices() = default;
@@ -44,6 +53,11 @@ void AppServices::start()
     languageHelper.setLanguage(profile.usedLanguage());
     if (!m_language.isEmpty())
         languageHelper.loadLanguage(m_language);
+    if (profile.firstRun()) {
+        utility.sendToWatch();
+        profile.setFirstRun(false);
+        profile.savePrileInfo(QXProfile::FirstRun);
+    }
     mainHelper.getOftenUsedCurrency();
     mainHelper.setInputText(profile.defaultMoney());
 }

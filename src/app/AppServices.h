@@ -2,6 +2,7 @@
 
 #include "AppConfig.h"
 #include "QXDBHelper.h"
+#include "QXFileWatchSession.h"
 #include "QXLanguageHelper.h"
 #include "QXMainHelper.h"
 #include "QXProfile.h"
@@ -20,10 +21,12 @@ public:
     AppServices &operator=(const AppServices &) = delete;
 
     /// Opens the database, loads the profile, brings an older file up to date, chooses the interface language
-    /// (the configured one for this run, else the profile's) and reads the list and the stored amount.
+    /// (the configured one for this run, else the profile's), hands the companion watch its first state on the
+    /// very first start, and reads the list and the stored amount.
     void start();
 
     QXUserDefaults defaults;
+    QXFileWatchSession watchSession;
     UserDefaultsStrings defaultsStrings;
     QXLanguageHelper languageHelper;
     QXDBHelper dbHelper;

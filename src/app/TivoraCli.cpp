@@ -1,28 +1,45 @@
 #include "TivoraCli.h"
 
 #include "AppServices.h"
+#include "QXCalculator.h"
+#include "QXCalculatorDisplay.h"
+#include "QXExpression.h"
 
 #include "EQExpressionRewriter.h"
 #include "EQMathEvaluator.h"
 #include "EQParser.h"
+#include "QXCurrencyRateHelper.h"
 
+#include <QDateTime>
+#include <QEventLoop>
 #include <QRegularExpression>
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace
 {
 
-const char kUsage[] = "usage: tivora [--data-dir DIR] [--lang LANG] COMMAND\n"
+const char kUsage[] = "usage: tivora [--data-dir DIR] [--lang LANG] [--service-url URL] COMMAND\n"
                       "  list                     the often-used list, one CODE<TAB>rate<TAB>name per line\n"
-                      "  convert [AMOUNT]         AMOUNT of the source in every listed currency\n"
+                      "  convert [--locale LOCALE] [--digits N] [AMOUNT]\n"
+                      "                           AMOUNT of the source in every listed currency, one CODE<TAB>amount\n"
+                      "                           per line as the list shows it (N decimal digits, 0 to 10)\n"
                       "  source CODE              make CODE the source currency\n"
                       "  add CODE                 add CODE to the list\n"
                       "  remove CODE              remove CODE from the list\n"
                       "  move FROM_INDEX TO_INDEX move a row of the list\n"
+                      "  calc [--locale LOCALE] [--limits IN,OUT] KEY...\n"
+                      "                           press calculator keys (codes 1 to 60) with limits 13,13 in degrees;\n"
+                      "                           one EXPRESSION<TAB>RESULT line per key\n"
                       "  eval [--degrees] [--calculator] [--high-precision] EXPRESSION\n"
-                      "                           evaluate EXPRESSION with the math engine\n";
+                      "                           evaluate EXPRESSION with the math engine\n"
+                      "  refresh                  download the listed currencies' rates: CODE<TAB>rate or\n"
+                      "                           CODE<TAB>failed per currency, then the update time\n"
+                      "  history FROM TO [--period 1d|5d|3mo|6mo|1y|2y|5y]\n"
+                      "                           units of TO per FROM over the period (default 6mo):\n"
+                      "                           timestamp<TAB>rate lines, then low<TAB>high\n";
 
 void printList(QTextStream &out, AppServices &services)
 {
@@ -50,6 +67,25 @@ bool readIndex(const QString &text, int count, int &index)
     bool ok = false;
     index = text.toInt(&ok);
     return ok && index >= 0 && index < count;
+}
+
+// Takes "NAME VALUE" out of the arguments. False when the option is given without a value.
+bool takeOption(QStringList &arguments, const QString &name, std::optional<QString> &value)
+{
+    const qsizetype at = arguments.indexOf(name);
+    if (at < 0)
+        return true;
+    if (at + 1 >= arguments.size())
+        return false;
+    value = arguments.at(at + 1);
+    arguments.remove(at, 2);
+    return true;
+}
+
+bool isLocaleName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(^[A-Za-z]{1,8}([_-][A-Za-z0-9]{1,8})*$)"));
+    return pattern.match(name).hasMatch();
 }
 
 // `eval`: the engine on its own. --calculator evaluates as the calculator does: "%" is the postfix percent,
@@ -124,6 +160,117 @@ int runEval(QTextStream &out, const EvalOptions &options)
     return 0;
 }
 
+int argumentError(QTextStream &err, const QString &message)
+{
+    err << "tivora: " << message << '\n';
+    err.flush();
+    return TivoraCli::kUsageError;
+}
+
+/// `tivora refresh`: the refresh the app runs, one line per listed currency as it is stored, then the update
+/// time as the main screen shows it. Exit status 1 when a currency failed (it keeps its stored rate).
+int refreshCommand(const AppConfig &config, const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    if (!arguments.isEmpty())
+        return argumentError(err, QStringLiteral("wrong number of arguments for refresh"));
+    AppServices services(config);
+    services.start();
+
+    QEventLoop loop;
+    bool anyFailed = false;
+    QObject::connect(
+        &services.utility, &QXUtility::currencyRateFetched, &loop, [&](const QString &shortName, double rate) {
+            anyFailed = anyFailed || rate == -1.0;
+            out << shortName << '\t' << (rate == -1.0 ? QStringLiteral("failed") : QXUtility::trimmedRateText(rate))
+                << '\n';
+        });
+    bool finished = false;
+    services.utility.updateCurrencyRate([&](bool) {
+        finished = true;
+        loop.quit();
+    });
+    if (!finished)
+        loop.exec();
+    out << QDateTime::fromSecsSinceEpoch(services.profile.rateLastUpdateTime()).toString(u"yyyy-MM-dd HH:mm") << '\n';
+    out.flush();
+    return anyFailed ? 1 : 0;
+}
+
+/// `tivora history FROM TO [--period P]`: the series the chart screen shows. Exit status 1 when the download
+/// fails.
+int historyCommand(const AppConfig &config, QStringList arguments, QTextStream &out, QTextStream &err)
+{
+    static const QStringList periods = {QStringLiteral("1d"),
+        QStringLiteral("5d"),
+        QStringLiteral("3mo"),
+        QStringLiteral("6mo"),
+        QStringLiteral("1y"),
+        QStringLiteral("2y"),
+        QStringLiteral("5y")};
+    QString period = QStringLiteral("6mo");
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i) == u"--period") {
+            if (i + 1 >= arguments.size())
+                return argumentError(err, QStringLiteral("--period needs a value"));
+            period = arguments.at(i + 1);
+            arguments.remove(i, 2);
+            break;
+        }
+        if (arguments.at(i).startsWith(u"--period=")) {
+            period = arguments.at(i).mid(9);
+            arguments.remove(i);
+            break;
+        }
+    }
+    if (arguments.size() != 2)
+        return argumentError(err, QStringLiteral("wrong number of arguments for history"));
+    const int type = int(periods.indexOf(period)) + 1;
+    if (type == 0)
+        return argumentError(err, QStringLiteral("unknown period \"%1\"").arg(period));
+
+    AppServices services(config);
+    services.start();
+    QXCurrency pair[2];
+    for (int i = 0; i < 2; ++i) {
+        const QString code = arguments.at(i).trimmed().toUpper();
+        const std::optional<QXCurrency> currency = services.dbHelper.getCurrencyByShortName(code);
+        if (!currency)
+            return argumentError(err, QStringLiteral("unknown currency \"%1\"").arg(arguments.at(i)));
+        pair[i] = *currency;
+    }
+
+    QEventLoop loop;
+    bool finished = false;
+    bool success = false;
+    QList<QXCurrencyRate> series;
+    double low = 0.0;
+    double high = 0.0;
+    const auto helper = QXCurrencyRateHelper::create(config.rateService);
+    helper->setRateHistoryFetcheCompletionBlock(
+        [&](bool fetched, const QList<QXCurrencyRate> &rateDataList, double dLowRate, double dHighRate) {
+            finished = true;
+            success = fetched;
+            series = rateDataList;
+            low = dLowRate;
+            high = dHighRate;
+            loop.quit();
+        });
+    helper->fetchExchangeRateHistory(pair[0], pair[1], type);
+    if (!finished)
+        loop.exec();
+    if (!success) {
+        err << "tivora: no rate history for " << pair[0].shortName << ' ' << pair[1].shortName << '\n';
+        err.flush();
+        return 1;
+    }
+    const auto number = [](double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); };
+    for (const QXCurrencyRate &point : std::as_const(series))
+        out << point.timestamp << '\t' << number(point.rate) << '\n';
+    out << number(low) << '\t' << number(high) << '\n';
+    out.flush();
+    return 0;
+}
+
 } // namespace
 
 TivoraCli::TivoraCli(QTextStream &out, QTextStream &err) : m_out(out), m_err(err) { }
@@ -155,6 +302,51 @@ int TivoraCli::eval(const QStringList &arguments)
     return runEval(m_out, options);
 }
 
+int TivoraCli::calc(QStringList arguments)
+{
+    // The calculator as the keyboard sets it up: limits 13 and 13, degrees.
+    std::optional<QString> locale;
+    std::optional<QString> limits;
+    if (!takeOption(arguments, QStringLiteral("--locale"), locale))
+        return fail(QStringLiteral("--locale needs a locale name"));
+    if (!takeOption(arguments, QStringLiteral("--limits"), limits))
+        return fail(QStringLiteral("--limits needs IN,OUT"));
+    if (locale && !isLocaleName(*locale))
+        return fail(QStringLiteral("not a locale name: \"%1\"").arg(*locale));
+    int inputLimit = 13;
+    int outputLimit = 13;
+    if (limits) {
+        static const QRegularExpression pair(QStringLiteral(R"(^(\d{1,3}),(\d{1,3})$)"));
+        const QRegularExpressionMatch match = pair.match(*limits);
+        inputLimit = match.captured(1).toInt();
+        outputLimit = match.captured(2).toInt();
+        if (!match.hasMatch() || inputLimit < 1 || outputLimit < 1 || inputLimit > 100 || outputLimit > 100)
+            return fail(QStringLiteral("--limits takes two lengths from 1 to 100, not \"%1\"").arg(*limits));
+    }
+    QList<int32_t> keys;
+    for (const QString &argument : std::as_const(arguments)) {
+        bool ok = false;
+        const int key = argument.toInt(&ok);
+        if (!ok || key < 1 || key > 60)
+            return fail(QStringLiteral("not a key code from 1 to 60: \"%1\"").arg(argument));
+        keys.append(key);
+    }
+
+    QXExpression::setLocale(locale.value_or(QString()));
+    QXCalculatorDisplay display;
+    QXCalculator calculator;
+    calculator.setDelegate(&display);
+    calculator.setAngleMeasurementMode(false);
+    calculator.setMaxInputLength(inputLimit);
+    calculator.setMaxOutputLength(outputLimit);
+    for (const int32_t key : std::as_const(keys)) {
+        calculator.operateByKey(key);
+        m_out << display.expression << '\t' << display.result << '\n';
+    }
+    m_out.flush();
+    return 0;
+}
+
 int TivoraCli::run(QStringList arguments)
 {
     const AppConfig config = AppConfig::fromArguments(arguments);
@@ -168,6 +360,12 @@ int TivoraCli::run(QStringList arguments)
     const QString command = arguments.takeFirst();
     if (command == u"eval")
         return eval(arguments);
+    if (command == u"calc")
+        return calc(arguments);
+    if (command == u"refresh")
+        return refreshCommand(config, arguments, m_out, m_err);
+    if (command == u"history")
+        return historyCommand(config, arguments, m_out, m_err);
     static const QHash<QString, int> argumentCounts = {
         {QStringLiteral("list"), 0},
         {QStringLiteral("convert"), -1},
@@ -179,10 +377,31 @@ int TivoraCli::run(QStringList arguments)
     const auto expected = argumentCounts.constFind(command);
     if (expected == argumentCounts.constEnd())
         return fail(QStringLiteral("unknown command \"%1\"").arg(command));
-    if (command == u"convert" ? arguments.size() > 1 : arguments.size() != *expected)
+    if (command != u"convert" && arguments.size() != *expected)
         return fail(QStringLiteral("wrong number of arguments for %1").arg(command));
 
     // Arguments that need no database are checked before anything is opened or written.
+    std::optional<QString> locale;
+    std::optional<QString> digitsText;
+    int digits = -1;
+    if (command == u"convert") {
+        if (!takeOption(arguments, QStringLiteral("--locale"), locale))
+            return fail(QStringLiteral("--locale needs a locale name"));
+        if (!takeOption(arguments, QStringLiteral("--digits"), digitsText))
+            return fail(QStringLiteral("--digits needs a number"));
+        if (locale && !isLocaleName(*locale))
+            return fail(QStringLiteral("not a locale name: \"%1\"").arg(*locale));
+        if (digitsText) {
+            bool ok = false;
+            digits = digitsText->toInt(&ok);
+            if (!ok || digits < 0 || digits > 10)
+                return fail(QStringLiteral("--digits takes 0 to 10, not \"%1\"").arg(*digitsText));
+        }
+        if (arguments.size() > 1)
+            return fail(QStringLiteral("wrong number of arguments for %1").arg(command));
+        // Without --locale, amounts are shown in the user's locale.
+        QXExpression::setLocale(locale.value_or(QString()));
+    }
     if (command == u"convert" && !arguments.isEmpty()) {
         static const QRegularExpression number(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
         if (!number.match(arguments.first()).hasMatch())
@@ -198,9 +417,14 @@ int TivoraCli::run(QStringList arguments)
     } else if (command == u"convert") {
         if (!arguments.isEmpty())
             main.setInputText(arguments.first());
+        if (digits >= 0)
+            services.profile.setDecimalDigitsd(digits); // for this run only: nothing saves it
         main.convertRate();
-        for (const QXCurrency &currency : main.arrCurrency())
-            m_out << currency.shortName << '\t' << QString::asprintf("%.17g", currency.convertValue) << '\n';
+        QXAmountLabel label;
+        for (const QXCurrency &currency : main.arrCurrency()) {
+            services.utility.showConvertValue(currency, label);
+            m_out << currency.shortName << '\t' << label.text << '\n';
+        }
     } else if (command == u"move") {
         int from = 0;
         int to = 0;

@@ -63,6 +63,8 @@ public:
     [[nodiscard]] QString usedLanguage();
 
     [[nodiscard]] QString currentFolder() const { return m_currentFolder; }
+    /// Every key and text of the current table.
+    [[nodiscard]] const QHash<QString, QString> &table() const { return m_table; }
     [[nodiscard]] QStringList folders() const { return m_folders; }
     [[nodiscard]] QStringList prefixes() const { return m_prefixes; }
 

@@ -1,0 +1,3 @@
+#include "RatesLog.h"
+
+Q_LOGGING_CATEGORY(lcRates, "tivora.rates")

@@ -1,0 +1,3 @@
+#include "UiKitLog.h"
+
+Q_LOGGING_CATEGORY(lcUiKit, "tivora.uikit")
