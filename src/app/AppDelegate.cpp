@@ -44,8 +44,13 @@ QXCellHelper::Appearance AppDelegate::appearanceFromText(const QString &text)
 
 bool AppDelegate::start()
 {
-    // The screens draw their own controls; the Basic style lets them do so the same way everywhere.
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // The screens draw their own controls; the Basic style lets them do so the same way everywhere. The style
+    // can be chosen only before the first window of the process loads.
+    static const bool styled = [] {
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        return true;
+    }();
+    Q_UNUSED(styled);
     QXCellHelper::share()->setAppearance(appearanceFromText(m_config.appearance));
 
     m_services = std::make_unique<AppServices>(m_config);

@@ -217,6 +217,7 @@ QQC2.SwipeDelegate {
         anchors.rightMargin: 5
         radius: 10
         color: QXCellHelper.removeButtonTitleColor
+        opacity: QQC2.SwipeDelegate.pressed ? 0.75 : 1
 
         Accessible.role: Accessible.Button
         Accessible.name: Texts.t.Common_Delete + " " + row.shortName
@@ -230,9 +231,7 @@ QQC2.SwipeDelegate {
             font.weight: Font.DemiBold
         }
 
-        MouseArea {
-            anchors.fill: parent
-            onClicked: row.controller.deleteCurrencyAtIndex(row.index)
-        }
+        // The row hands the clicks on its uncovered parts to them through this attached handler.
+        QQC2.SwipeDelegate.onClicked: row.controller.deleteCurrencyAtIndex(row.index)
     }
 }
