@@ -2,6 +2,7 @@
 
 #include "AppDelegate.h"
 #include "AppServices.h"
+#include "QXExpression.h"
 #include "QXMainHelper.h"
 #include "QXMessageBox.h"
 
@@ -30,6 +31,7 @@ const QString kList = QStringLiteral("USD,EUR,GBP,JPY,CHF,CNY,BTC");
 void setNumberLocale(AppServices &services, const QString &name)
 {
     QLocale::setDefault(QLocale(name));
+    QXExpression::setLocale(name);
     services.mainHelper.reloadForLocaleChange();
 }
 

@@ -1,6 +1,7 @@
 #include "AppConfig.h"
 #include "AppDelegate.h"
 #include "AppScreens.h"
+#include "QXExpression.h"
 #include "ScreenshotRunner.h"
 #include "TivoraCli.h"
 
@@ -54,6 +55,7 @@ int runWindow(int argc, char *argv[], AppConfig config)
         config.watchContextFile = QDir(screenshotData.path()).filePath(QStringLiteral("watch-context.json"));
         config.language = QStringLiteral("en");
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QXExpression::setLocale(QStringLiteral("en_US"));
     }
 
     AppDelegate delegate(config);

@@ -2,6 +2,7 @@
 
 #include "ConversionLog.h"
 #include "QXDBHelper.h"
+#include "QXExpression.h"
 #include "QXInternetCheckHelper.h"
 #include "QXLanguageHelper.h"
 #include "QXMessageBox.h"
@@ -21,29 +22,6 @@
 namespace
 {
 QXMainHelper *s_shared = nullptr;
-
-// Interim amount texts until the calculator's number formatting is merged: the row amount in the profile's
-// decimal digits, and the amount field in engine form.
-struct AmountLabel {
-    QString base;
-    QString exponent;
-};
-
-AmountLabel amountLabel(const QXCurrency &currency, int decimalDigits)
-{
-    const QString number = QLocale().toString(currency.convertValue, 'f', std::clamp(decimalDigits, 0, 10));
-    return {currency.symbol.isEmpty() ? number : currency.symbol + u' ' + number, {}};
-}
-
-QString localAmountText(const QString &engineText)
-{
-    return engineText;
-}
-
-QString engineAmountText(const QString &localText)
-{
-    return localText;
-}
 } // namespace
 
 QXMainHelper::QXMainHelper(QXUtility &utility, QXDBHelper &dbHelper, QXProfile &profile, QObject *parent)
@@ -52,7 +30,7 @@ QXMainHelper::QXMainHelper(QXUtility &utility, QXDBHelper &dbHelper, QXProfile &
     , m_dbHelper(dbHelper)
     , m_profile(profile)
     , m_timerForCurrencyRate(std::make_unique<QXQtOneShotTimer>())
-    , m_decimalSeparator([] { return QLocale().decimalPoint(); })
+    , m_decimalSeparator(&QXExpression::decimalSeparator)
 {
     // A currency added on the add-currency screen gets its rate at once.
     connect(this, &QXMainHelper::rateUpdateRequested, this, &QXMainHelper::updateCurrencyRate);
@@ -129,8 +107,9 @@ QVariant QXMainHelper::data(const QModelIndex &index, int role) const
     }
     case AmountRole:
     case ExponentRole: {
-        const AmountLabel label = amountLabel(currency, m_profile.decimalDigitsd());
-        return role == AmountRole ? label.base : label.exponent;
+        QXAmountLabel label;
+        m_utility.showConvertValue(currency, label);
+        return role == AmountRole ? label.base().toString() : label.superscript().toString();
     }
     case IsSourceRole:
         return currency.shortName == m_profile.fromCurrency();
@@ -345,7 +324,7 @@ void QXMainHelper::initLayout()
     emit fromCurrencyChanged();
 
     m_inputText = m_profile.defaultMoney();
-    setAmountText(localAmountText(m_inputText));
+    setAmountText(QXExpression::formatToLocalNumberMaxLength(m_inputText, true, kMaxInputLength));
     setSorting(false);
     getOftenUsedCurrency();
 
@@ -531,7 +510,7 @@ void QXMainHelper::setCurOperation(int operation)
 
 QString QXMainHelper::textForShowInNumberKeyboard(const QString &calculateResult)
 {
-    m_inputText = engineAmountText(calculateResult);
+    m_inputText = QXExpression::formatDecimalSeparatorAndGroupingSeparator(calculateResult);
     convertRate();
     return calculateResult;
 }
@@ -581,7 +560,7 @@ void QXMainHelper::reloadForSoundChange()
 
 void QXMainHelper::reloadForLocaleChange()
 {
-    setAmountText(localAmountText(m_inputText));
+    setAmountText(QXExpression::formatToLocalNumberMaxLength(m_inputText, true, kMaxInputLength));
     convertRate();
     rowsChanged({AmountRole, ExponentRole});
 }

@@ -1,5 +1,6 @@
 // The main screen as a user drives it: the real application and its QML offscreen, mouse events on the items.
 #include "AppFixture.h"
+#include "QXExpression.h"
 #include "QXMessageBox.h"
 #include "StoreFixture.h"
 #include "TestHttpServer.h"
@@ -57,6 +58,7 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         QLoggingCategory::setFilterRules(QStringLiteral("tivora.*.info=false"));
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QXExpression::setLocale(QStringLiteral("en_US"));
     }
 
     // Tapping a row makes it the source: the amount stays what it was and the rows keep their order.
@@ -163,7 +165,7 @@ private slots:
         QTRY_VERIFY(!f.item("refreshSpinner")->isVisible());
         QVERIFY(f.item("refreshButton")->isVisible());
         QCOMPARE(text(child(f.item("currencyRow_EUR"), "rowAmount")), QStringLiteral("€ 92.68"));
-        QCOMPARE(text(child(f.item("currencyRow_JPY"), "rowAmount")), QStringLiteral("¥ 15,627.00"));
+        QCOMPARE(text(child(f.item("currencyRow_JPY"), "rowAmount")), QStringLiteral("¥ 15,627"));
         QVERIFY(
             text(f.item("lastUpdateLabel"))
                 .contains(QRegularExpression(QStringLiteral("^Last updated: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d$"))));

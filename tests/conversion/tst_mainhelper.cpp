@@ -2,6 +2,7 @@
 // and its triggers (button, activation timer, reachability, a currency added) against TestHttpServer on
 // 127.0.0.1, and the last-update label.
 #include "MainHelperDoubles.h"
+#include "QXExpression.h"
 #include "QXInternetCheckHelper.h"
 #include "QXMainHelper.h"
 #include "QXUtility.h"
@@ -85,6 +86,7 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         QLoggingCategory::setFilterRules(QStringLiteral("tivora.*.info=false"));
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QXExpression::setLocale(QStringLiteral("en_US"));
     }
 
     // Every edit of the list keeps the model consistent for its views.
