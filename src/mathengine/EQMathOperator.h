@@ -58,6 +58,23 @@ public:
     static EQMathOperatorPtr infoForOperatorFunction(const std::string &function);
     static std::vector<EQMathOperatorPtr> infosForOperatorToken(const std::string &token);
 
+    /// The functions the tokenizer and parser single out, named once at construction so that they compare
+    /// roles instead of names.
+    enum class Role : unsigned char {
+        Other,
+        Add,
+        Subtract,
+        Positive,
+        Negate,
+        Multiply,
+        OpenParen,
+        CloseParen,
+        Comma,
+        LogicalNot,
+        Factorial,
+    };
+    [[nodiscard]] Role role() const { return m_role; }
+
     /// The default operator list, built once and shared: the very objects the default set holds.
     static const std::vector<EQMathOperatorPtr> &defaultOperators();
     /// A fresh list of the default operators with the precedences of the table, for sets other than the
@@ -70,6 +87,7 @@ private:
     EQOperatorArity m_arity;
     EQOperatorAssociativity m_associativity;
     long m_precedence;
+    Role m_role;
 };
 
 /// Words used in descriptions: "Unknown"/"Unary"/"Binary" and "Left"/"Right".

@@ -43,6 +43,13 @@ EQMathStringToken EQMathStringToken::operatorToken(std::string token, const std:
     return result;
 }
 
+EQMathStringToken EQMathStringToken::numberToken(std::string token, const EQNumber &value)
+{
+    EQMathStringToken result(std::move(token), EQTokenType::Number);
+    result.m_numberValue = value;
+    return result;
+}
+
 std::string EQMathStringToken::operatorType() const
 {
     if (m_tokenType != EQTokenType::Operator)

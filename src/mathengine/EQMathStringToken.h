@@ -26,6 +26,8 @@ public:
 
     /// An operator token for operators already looked up (the tokenizer's longest match).
     static EQMathStringToken operatorToken(std::string token, const std::vector<EQMathOperatorPtr> &operators);
+    /// A number token whose value is already read from its text (the tokenizer's number scan).
+    static EQMathStringToken numberToken(std::string token, const EQNumber &value);
 
     [[nodiscard]] const std::string &token() const { return m_token; }
     [[nodiscard]] EQTokenType tokenType() const { return m_tokenType; }
@@ -40,6 +42,11 @@ public:
     [[nodiscard]] EQOperatorAssociativity operatorAssociativity() const;
     /// The operator's function name, or "" while ambiguous or for other tokens.
     [[nodiscard]] const std::string &operatorFunction() const;
+    /// The role of the operator's function (EQMathOperator::Role::Other while ambiguous or for other tokens).
+    [[nodiscard]] EQMathOperator::Role operatorRole() const
+    {
+        return m_operator && !m_ambiguous ? m_operator->role() : EQMathOperator::Role::Other;
+    }
 
     /// Points the token at the set's operator for `function`; it is ambiguous again when there is none.
     void resolveToOperatorFunction(const std::string &function, const EQMathOperatorSet *operatorSet = nullptr);

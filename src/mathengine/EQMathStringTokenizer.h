@@ -55,8 +55,10 @@ private:
     std::optional<EQMathStringToken> scanVariable(EQError &error);
     std::optional<EQMathStringToken> scanQuotedVariable(EQError &error);
     std::optional<EQMathStringToken> scanOperator(EQError &error);
-    bool processToken(std::optional<EQMathStringToken> token, EQError &error);
+    /// Resolves, drops or appends a raw token (null: the end of the input).
+    bool processToken(EQMathStringToken *token, EQError &error);
     bool resolveAmbiguousToken(EQMathStringToken &token, EQError &error);
+    void append(EQMathStringToken &&token);
     /// An operator token for "open_paren", "close_paren" or "multiply".
     EQMathStringToken makeOperatorToken(const char *function);
 
@@ -68,6 +70,8 @@ private:
     EQMathOperatorPtr m_openParen;
     EQMathOperatorPtr m_closeParen;
     EQMathOperatorPtr m_multiply;
+    /// The operators sharing the text of the raw token just read, when it is an operator (null otherwise).
+    const std::vector<EQMathOperatorPtr> *m_scannedOperators = nullptr;
 };
 
 } // namespace eq
