@@ -177,7 +177,7 @@ QQC2.SwipeDelegate {
                                    QXCellHelper.detailTitleColor.b, handleArea.pressed ? 0.35 : 0.14)
 
                     Accessible.role: Accessible.Button
-                    Accessible.name: "≡ " + row.shortName
+                    Accessible.name: Texts.format(Texts.t.A11y_Move, [row.shortName])
 
                     IconImage {
                         anchors.centerIn: parent

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls as QQC2
 import Tivora.UiKit
+import Tivora.Calculator
 
 // The converter: a header in the theme colour with the settings and refresh buttons, the source area with the
 // amount in the seven-segment font, the last-update time, the often-used list, and the calculator keyboard.
@@ -101,7 +102,7 @@ Rectangle {
             width: 44
             height: 44
             visible: !root.controller.updating
-            Accessible.name: Texts.t.LastUpdatedTime.replace(/[:\s]+$/, "")
+            Accessible.name: Texts.t.A11y_Refresh
             onClicked: root.controller.btnRefresh_Click()
             background: Rectangle {
                 radius: width / 2
@@ -203,7 +204,7 @@ Rectangle {
                     objectName: "amountFieldArea"
                     anchors.fill: parent
                     Accessible.role: Accessible.EditableText
-                    Accessible.name: root.controller.fromCurrencyCode + " " + root.controller.amountText
+                    Accessible.name: Texts.t.A11y_Amount + " " + root.controller.fromCurrencyCode + " " + root.controller.amountText
                     onClicked: root.controller.btnInput_Click()
                 }
             }
@@ -332,7 +333,7 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         width: 40
                         height: 40
-                        Accessible.name: root.controller.sorting ? "✓" : "⇅"
+                        Accessible.name: root.controller.sorting ? Texts.t.A11y_SortDone : Texts.t.A11y_Sort
                         onClicked: root.controller.btnSort_Click()
                         contentItem: Item {
                             IconImage {
@@ -388,7 +389,10 @@ Rectangle {
             anchors.fill: parent
             active: root.controller.numberKeyboard !== null
             asynchronous: true
-            // The number keyboard of Tivora.Calculator goes here.
+            sourceComponent: NumberKeyboard {
+                controller: root.controller.numberKeyboard
+                fillHeight: root.wide
+            }
         }
     }
 
@@ -402,7 +406,7 @@ Rectangle {
         anchors.bottomMargin: root.controller.keyboardShown ? -100 : 10
         width: 56
         height: 56
-        Accessible.name: "⌨"
+        Accessible.name: Texts.t.A11y_ShowKeyboard
         onClicked: root.controller.btnKeyboard_Click()
 
         Behavior on anchors.bottomMargin {

@@ -6,9 +6,11 @@
 #include "QXInternetCheckHelper.h"
 #include "QXLanguageHelper.h"
 #include "QXMessageBox.h"
+#include "QXNumberKeyboard.h"
 #include "QXNumberText.h"
 #include "QXOneShotTimer.h"
 #include "QXProfile.h"
+#include "QXSoundPlayer.h"
 #include "QXUtility.h"
 #include "Reachability.h"
 
@@ -328,6 +330,7 @@ void QXMainHelper::initLayout()
     setSorting(false);
     getOftenUsedCurrency();
 
+    m_layoutReady = true;
     setupKeyboardButtonBackgroundImage();
     setCurOperation(0);
     convertRate();
@@ -350,6 +353,9 @@ void QXMainHelper::viewDidAppear(QQuickItem *rootView)
     m_isRun = false;
     btnKeyboard_Click();
     upgradeDB(rootView);
+    // The key clicks load now that the screen is up, so the first press sounds at once.
+    if (m_numberKeyboard)
+        m_numberKeyboard->soundPlayer().prepare();
 }
 
 void QXMainHelper::viewWillDisappear()
@@ -508,11 +514,36 @@ void QXMainHelper::setCurOperation(int operation)
     emit keyboardShownChanged();
 }
 
-QString QXMainHelper::textForShowInNumberKeyboard(const QString &calculateResult)
+QString QXMainHelper::textForNumberKeyboard(QXNumberKeyboard &)
+{
+    return m_amountText;
+}
+
+void QXMainHelper::setTextForNumberKeyboard(QXNumberKeyboard &, const QString &text)
+{
+    setAmountText(text);
+}
+
+void QXMainHelper::numberKeyboardResignTextField(QXNumberKeyboard &)
+{
+    dismissNumberKeyboard();
+}
+
+std::optional<QString> QXMainHelper::textForShowInNumberKeyboard(QXNumberKeyboard &, const QString &calculateResult)
 {
     m_inputText = QXExpression::formatDecimalSeparatorAndGroupingSeparator(calculateResult);
     convertRate();
     return calculateResult;
+}
+
+QObject *QXMainHelper::numberKeyboard() const
+{
+    return m_numberKeyboard.data();
+}
+
+QXNumberKeyboard *QXMainHelper::numberKeyboardObject() const
+{
+    return m_numberKeyboard.data();
 }
 
 void QXMainHelper::setAmountText(const QString &text)
@@ -525,7 +556,23 @@ void QXMainHelper::setAmountText(const QString &text)
 
 void QXMainHelper::setupKeyboardButtonBackgroundImage()
 {
-    // The number keyboard is built here once the calculator keyboard exists.
+    // Only the screen has a keyboard: the command line's start leaves it out.
+    if (!m_layoutReady)
+        return;
+    QXNumberKeyboard::Colors colors;
+    colors.hideButtonForegroundColor = QColor(Qt::white);
+    colors.hideButtonBackgroundColor = m_themeColor;
+    colors.highlightTextColor = m_themeColor;
+    colors.highlightBackgroundColor = QColor(Qt::transparent);
+    auto *keyboard = new QXNumberKeyboard(this, colors, this);
+    keyboard->setPlaySoundType(m_profile.needPlaySound() ? 1 : 0);
+    keyboard->setMaxInputLength(kMaxInputLength);
+    keyboard->setMaxOutputLength(kMaxOutputLength);
+    QXNumberKeyboard *old = m_numberKeyboard;
+    m_numberKeyboard = keyboard;
+    emit numberKeyboardChanged();
+    if (old)
+        old->deleteLater();
 }
 
 // ---- settings changes -----------------------------------------------------------------------------------------
