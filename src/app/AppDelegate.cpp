@@ -93,10 +93,12 @@ bool AppDelegate::start()
     m_window->resize(size);
 
     connect(m_window, &QQuickWindow::frameSwapped, this, &AppDelegate::firstFrameSwapped, Qt::QueuedConnection);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive)
-            applicationDidBecomeActive();
-    });
+    if (m_followApplicationState) {
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                applicationDidBecomeActive();
+        });
+    }
     m_window->show();
     return true;
 }
@@ -117,7 +119,7 @@ void AppDelegate::firstFrameSwapped()
         services.mainHelper.initInternetCheckHelper();
     services.mainHelper.viewDidAppear(m_window->contentItem());
     // The platform may have told of the activation before the window was up.
-    if (m_activations == 0 && QGuiApplication::applicationState() == Qt::ApplicationActive)
+    if (m_followApplicationState && m_activations == 0 && QGuiApplication::applicationState() == Qt::ApplicationActive)
         applicationDidBecomeActive();
     emit mainScreenAppeared();
 }

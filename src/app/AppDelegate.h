@@ -42,6 +42,9 @@ public:
     void setRefreshOnActivation(bool refresh) { m_refreshOnActivation = refresh; }
     /// Whether the network watcher starts after the first frame (on by default; tests install their own).
     void setWatchNetwork(bool watch) { m_watchNetwork = watch; }
+    /// Whether the platform's application state drives applicationDidBecomeActive() (on by default; tests call it
+    /// themselves).
+    void setFollowApplicationState(bool follow) { m_followApplicationState = follow; }
     /// The window's first size; by default phone-shaped, fitted to the screen.
     void setInitialSize(QSize size) { m_initialSize = size; }
 
@@ -82,6 +85,7 @@ private:
     QSize m_initialSize;
     bool m_refreshOnActivation = true;
     bool m_watchNetwork = true;
+    bool m_followApplicationState = true;
     bool m_appeared = false;
     int m_activations = 0;
 };

@@ -195,7 +195,7 @@ private slots:
         QVERIFY(!updated.wait(300));
         QCOMPARE(updated.count(), 1);
         QCOMPARE(server.requests().size(), 2);
-        QVERIFY(returned.count() >= 1);
+        QCOMPARE(returned.count(), 1); // the first activation is the launch
     }
 
     // A database left at version 1.2 is brought up to date at the first appearance, under the wait overlay;
