@@ -68,6 +68,8 @@ public:
     [[nodiscard]] static QXCellHelper::Appearance appearanceFromText(const QString &text);
 
 signals:
+    /// The first frame of the main screen is on screen (before the work that waits for it).
+    void firstFrameShown();
     /// The first frame is on screen and the main screen has appeared.
     void mainScreenAppeared();
     /// The application came back to the foreground (not sent for the launch itself).
@@ -80,6 +82,7 @@ private:
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<ScreenFactory> m_screens;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
+    std::unique_ptr<QObject> m_root;
     QPointer<QQuickWindow> m_window;
     std::function<void(AppServices &)> m_beforeLayout;
     QSize m_initialSize;

@@ -22,6 +22,9 @@ Rectangle {
     readonly property bool wide: width >= 720
     /// False until the screen has appeared: the keyboard and its button take their first place at once.
     property bool animated: false
+    /// The keyboard's QML is made the first time the keyboard is wanted (it rises when the screen has appeared),
+    /// so it stays off the path to the first frame.
+    property bool keyboardWanted: false
     readonly property real keyboardPaneWidth: Math.round(Math.min(430, Math.max(340, width * 0.4)))
 
     color: QXCellHelper.backgroundColorOfTable
@@ -33,6 +36,14 @@ Rectangle {
         if (keyboard && keyboard.handleKeyEvent(event.key, event.text, event.modifiers)) {
             event.accepted = true;
             root.controller.showNumberKeyboard();
+        }
+    }
+
+    Connections {
+        target: root.controller
+        function onKeyboardShownChanged() {
+            if (root.controller.keyboardShown)
+                root.keyboardWanted = true;
         }
     }
 
@@ -387,7 +398,7 @@ Rectangle {
             id: keyboardLoader
             objectName: "keyboardLoader"
             anchors.fill: parent
-            active: root.controller.numberKeyboard !== null
+            active: root.keyboardWanted && root.controller.numberKeyboard !== null
             asynchronous: true
             sourceComponent: NumberKeyboard {
                 controller: root.controller.numberKeyboard

@@ -295,10 +295,11 @@ void QXMainHelper::applyLanguage()
         m_languageHelper->loadLanguage(m_runLanguage);
 }
 
-void QXMainHelper::initData()
+void QXMainHelper::initData(DatabaseOpening opening)
 {
     m_curOperation = 0;
-    m_dbHelper.openDatabase();
+    if (opening == DatabaseOpening::Open)
+        m_dbHelper.openDatabase();
     m_profile.loadAllProfileInfo();
     if (m_languageHelper) {
         m_languageHelper->initLanguageList(QXLanguageHelper::kLanguageList);
@@ -318,6 +319,7 @@ void QXMainHelper::initData()
 
 void QXMainHelper::initLayout()
 {
+    m_layoutReady = true;
     m_themeColor = QXUtility::colorByRGB(m_profile.themeColor());
     emit themeColorChanged();
     emit languageChanged();
@@ -330,7 +332,6 @@ void QXMainHelper::initLayout()
     setSorting(false);
     getOftenUsedCurrency();
 
-    m_layoutReady = true;
     setupKeyboardButtonBackgroundImage();
     setCurOperation(0);
     convertRate();
@@ -636,6 +637,9 @@ QString QXMainHelper::lastUpdateText() const
 
 QString QXMainHelper::fromCurrencyCode() const
 {
+    // Before the screen's state is filled the store may still be opening: the screen shows no source yet.
+    if (!m_layoutReady)
+        return {};
     const QXCurrency *from = m_utility.fromCurrency();
     return from ? from->shortName : QString();
 }

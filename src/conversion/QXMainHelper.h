@@ -128,9 +128,11 @@ public:
     [[nodiscard]] static bool listContainsCode(const QString &listText, const QString &code);
 
     // ---- start-up ----
-    /// Opens the database, loads the profile, chooses the interface language and, on the very first start,
-    /// hands the companion watch its state.
-    void initData();
+    /// Whether initData() opens the database itself or finds it open already.
+    enum class DatabaseOpening { Open, AlreadyOpen };
+    /// Opens the database (unless the caller has opened it already), loads the profile, chooses the interface
+    /// language and, on the very first start, hands the companion watch its state.
+    void initData(DatabaseOpening opening = DatabaseOpening::Open);
     /// Fills the screen's state: theme, title, last update, source, the stored amount, the list, the keyboard,
     /// and converts.
     void initLayout();
