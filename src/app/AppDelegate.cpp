@@ -2,6 +2,7 @@
 
 #include "AppScreens.h"
 #include "AppServices.h"
+#include "QXExpression.h"
 #include "QXFontHelper.h"
 #include "QXLanguageHelper.h"
 #include "QXMainHelper.h"
@@ -109,8 +110,19 @@ bool AppDelegate::start()
                 applicationDidBecomeActive();
         });
     }
+    // The user's number format can change while the application runs.
+    qApp->installEventFilter(this);
     m_window->show();
     return true;
+}
+
+bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LocaleChange && watched == qApp && m_services) {
+        QXExpression::systemLocaleChanged();
+        m_services->mainHelper.reloadForLocaleChange();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QQuickItem *AppDelegate::mainScreen() const

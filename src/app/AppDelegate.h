@@ -75,6 +75,9 @@ signals:
     /// The application came back to the foreground (not sent for the launch itself).
     void returnedToForeground();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void firstFrameSwapped();
 

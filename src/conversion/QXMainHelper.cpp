@@ -611,6 +611,8 @@ void QXMainHelper::reloadForLocaleChange()
     setAmountText(QXExpression::formatToLocalNumberMaxLength(m_inputText, true, kMaxInputLength));
     convertRate();
     rowsChanged({AmountRole, ExponentRole});
+    // The point key shows the new separator, and the calculator reads the field in the new form.
+    setupKeyboardButtonBackgroundImage();
 }
 
 // ---- properties -------------------------------------------------------------------------------------------------

@@ -202,7 +202,8 @@ public:
     Q_INVOKABLE void reloadForThemeChange();
     Q_INVOKABLE void reloadForDecimal();
     Q_INVOKABLE void reloadForSoundChange();
-    /// The number format's locale changed: the field and the rows are written again in it.
+    /// The number format's locale changed: the field and the rows are written again in it, and the keyboard is
+    /// rebuilt for its separator.
     Q_INVOKABLE void reloadForLocaleChange();
 
     // ---- properties ----
