@@ -99,5 +99,9 @@ AppConfig AppConfig::fromArguments(QStringList &arguments, const QProcessEnviron
         config.watchContextFile = QDir(config.dataDirectory).filePath(QStringLiteral("watch-context.json"));
 
     readRateService(arguments, environment, config);
+    QString storeError;
+    config.storeLinks = QXStoreLinks::fromEnvironment(environment, &storeError);
+    if (config.error.isEmpty())
+        config.error = storeError;
     return config;
 }

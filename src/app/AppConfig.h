@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QXStoreLinks.h"
 #include "RateServiceSettings.h"
 
 #include <QByteArray>
@@ -19,6 +20,9 @@ struct AppConfig {
     /// --watch-context FILE or TIVORA_WATCH_CONTEXT: where the companion watch reads the application context;
     /// "watch-context.json" in the data directory by default.
     QString watchContextFile;
+    /// The store identifiers and the store, social, privacy-policy and support addresses: TIVORA_STORE_ID and
+    /// the other variables QXStoreLinks::fromEnvironment() reads; placeholders by default.
+    QXStoreLinks storeLinks = QXStoreLinks::defaults();
     QString error; ///< set when an option is malformed
 
     static AppConfig fromArguments(
