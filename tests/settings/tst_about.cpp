@@ -1,6 +1,7 @@
 // The about screen, the feedback mail and the deployment's addresses.
 
 #include "QXAboutController.h"
+#include "QXDesktopLinkOpener.h"
 #include "QXEmailHelper.h"
 #include "QXMessageBox.h"
 #include "QXRateHelper.h"
@@ -196,6 +197,46 @@ private slots:
         QCOMPARE(alert.first().at(1).toString(), message);
         QCOMPARE(alert.first().at(2).toString(), QStringLiteral("OK"));
         QVERIFY(a.opener.opened.isEmpty());
+    }
+
+    void desktopMailClientLookup_data()
+    {
+        QTest::addColumn<QString>("xdgMimeAnswer"); // null: no xdg-mime on the path
+        QTest::addColumn<bool>("canSend");
+        QTest::newRow("a mail client") << "thunderbird.desktop" << true;
+        QTest::newRow("no mail client") << "" << false;
+        QTest::newRow("nothing to ask") << QString() << true;
+    }
+
+    void desktopMailClientLookup()
+    {
+#if !defined(Q_OS_UNIX) || defined(Q_OS_DARWIN) || defined(Q_OS_ANDROID)
+        QSKIP("the mail client is looked up with xdg-mime on freedesktop.org desktops only");
+#else
+        QFETCH(QString, xdgMimeAnswer);
+        QFETCH(bool, canSend);
+        QTemporaryDir bin;
+        if (!xdgMimeAnswer.isNull()) {
+            QFile script(bin.filePath(QStringLiteral("xdg-mime")));
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write(QStringLiteral("#!/bin/sh\n[ \"$3\" = x-scheme-handler/mailto ] && echo %1\nexit 0\n")
+                             .arg(xdgMimeAnswer)
+                             .toUtf8());
+            script.close();
+            script.setPermissions(script.permissions() | QFile::ExeOwner);
+        }
+        const QByteArray path = qgetenv("PATH");
+        // Only the directory of the stand-in (and the shell it needs) is searched.
+        qputenv("PATH", bin.path().toLocal8Bit() + ":/bin:/usr/bin");
+        if (xdgMimeAnswer.isNull())
+            qputenv("PATH", bin.path().toLocal8Bit());
+        QXDesktopLinkOpener opener;
+        const bool mail = opener.canOpenUrl(QUrl(QStringLiteral("mailto:")));
+        const bool web = opener.canOpenUrl(QUrl(QStringLiteral("https://tivora.example/")));
+        qputenv("PATH", path);
+        QCOMPARE(mail, canSend);
+        QVERIFY(web);
+#endif
     }
 
     // ---- the screen -------------------------------------------------------------------------------------------
