@@ -20,6 +20,11 @@ struct AppConfig {
     /// --watch-context FILE or TIVORA_WATCH_CONTEXT: where the companion watch reads the application context;
     /// "watch-context.json" in the data directory by default.
     QString watchContextFile;
+    /// --appearance light|dark|system or TIVORA_APPEARANCE: the window's palette; "system" (follow the platform
+    /// where it tells, else light) by default.
+    QString appearance;
+    /// --screenshot DIR: render each screen into PNG files in DIR instead of opening the window.
+    QString screenshotDirectory;
     /// The store identifiers and the store, social, privacy-policy and support addresses: TIVORA_STORE_ID and
     /// the other variables QXStoreLinks::fromEnvironment() reads; placeholders by default.
     QXStoreLinks storeLinks = QXStoreLinks::defaults();
