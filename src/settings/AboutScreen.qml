@@ -50,16 +50,25 @@ Rectangle {
                 anchors.centerIn: parent
                 spacing: 6
 
-                Image {
-                    objectName: "aboutIcon"
+                // A faint light edge keeps the icon apart from a banner of the same blue.
+                Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    width: 84
-                    height: 84
-                    sourceSize: Qt.size(252, 252)
-                    source: "qrc:/Tivora/Settings/images/pro_icon_tivora.svg"
-                    smooth: true
-                    Accessible.role: Accessible.Graphic
-                    Accessible.name: root.controller.displayName
+                    width: 88
+                    height: 88
+                    radius: 17
+                    color: Qt.rgba(1, 1, 1, 0.35)
+
+                    Image {
+                        objectName: "aboutIcon"
+                        anchors.centerIn: parent
+                        width: 84
+                        height: 84
+                        sourceSize: Qt.size(252, 252)
+                        source: "qrc:/Tivora/Settings/images/pro_icon_tivora.svg"
+                        smooth: true
+                        Accessible.role: Accessible.Graphic
+                        Accessible.name: root.controller.displayName
+                    }
                 }
 
                 Text {

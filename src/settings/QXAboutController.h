@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QXEmailHelper.h"
 #include "QXSpecifierListModel.h"
 #include "QXStoreLinks.h"
 
@@ -10,7 +11,6 @@
 
 #include <functional>
 
-class QXEmailHelper;
 class QXLanguageHelper;
 class QXLinkOpener;
 class QXProfile;

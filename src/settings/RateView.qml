@@ -132,15 +132,37 @@ FocusScope {
                 horizontalAlignment: Text.AlignHCenter
             }
 
-            Row {
+            // Side by side when both titles fit at full size; otherwise one above the other, OK on top.
+            Item {
+                id: buttons
+                readonly property real spacing: 12
+                readonly property real halfWidth: (width - spacing) / 2
+                readonly property bool sideBySide: Math.max(cancelMetrics.advanceWidth, okMetrics.advanceWidth) + 12
+                                                   <= halfWidth
+
                 x: 16
                 width: parent.width - 32
-                spacing: 12
-                bottomPadding: 16
+                height: (sideBySide ? 45 : 2 * 45 + spacing) + 16
+
+                TextMetrics {
+                    id: cancelMetrics
+                    font.pixelSize: 17
+                    font.bold: true
+                    text: root.cancelTitle
+                }
+
+                TextMetrics {
+                    id: okMetrics
+                    font.pixelSize: 17
+                    font.bold: true
+                    text: root.okTitle
+                }
 
                 RateButton {
                     objectName: "rateViewCancel"
-                    width: (parent.width - parent.spacing) / 2
+                    x: 0
+                    y: buttons.sideBySide ? 0 : 45 + buttons.spacing
+                    width: buttons.sideBySide ? buttons.halfWidth : buttons.width
                     text: root.cancelTitle
                     titleColor: Qt.rgba(144 / 255, 144 / 255, 144 / 255, 1)
                     fillColor: "transparent"
@@ -150,7 +172,9 @@ FocusScope {
 
                 RateButton {
                     objectName: "rateViewOk"
-                    width: (parent.width - parent.spacing) / 2
+                    x: buttons.sideBySide ? buttons.halfWidth + buttons.spacing : 0
+                    y: 0
+                    width: buttons.sideBySide ? buttons.halfWidth : buttons.width
                     text: root.okTitle
                     titleColor: "white"
                     fillColor: Qt.rgba(254 / 255, 123 / 255, 45 / 255, 1)

@@ -15,6 +15,14 @@ Rectangle {
 
     signal closeRequested()
 
+    /// Closes the picker when it is open (the window's back key asks this first); false when nothing was open.
+    function closeOverlay() {
+        if (!picker.opened)
+            return false;
+        picker.cancel();
+        return true;
+    }
+
     color: QXCellHelper.backgroundColorOfTable
     focus: true
     Keys.onBackPressed: root.closeRequested()

@@ -89,25 +89,39 @@ FocusScope {
         }
     }
 
-    Rectangle {
+    Item {
         id: sheet
         objectName: "pickerSheet"
         width: parent.width
         height: header.height + list.height
         y: parent.height - height * internal.progress
-        color: QXCellHelper.backgroundColorOfCell
 
         // Taps on the sheet stay on the sheet.
         MouseArea {
             anchors.fill: parent
         }
 
+        // Below the header, behind the rows.
+        Rectangle {
+            anchors.fill: list
+            color: QXCellHelper.backgroundColorOfCell
+        }
+
+        // The header's top corners are round; its lower half is filled square.
         Rectangle {
             id: header
             objectName: "pickerHeader"
             width: parent.width
             height: 44
+            radius: 12
             color: root.headerColor
+
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: parent.radius
+                color: parent.color
+            }
 
             Text {
                 objectName: "pickerTitle"
