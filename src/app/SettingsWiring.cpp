@@ -49,6 +49,8 @@ void registerSettingsScreens(ScreenFactory &factory, AppServices &services)
         // telling it again would only redraw it twice.
         return controller;
     });
+    // The settings' moreRequested() reports a link the controller has opened already: nothing is left to do.
+    factory.registerAction(QStringLiteral("more"), [](const QVariantMap &) {});
     factory.registerScreen(QStringLiteral("about"), kAboutScreen, [&services](const QVariantMap &) {
         return new QXAboutController(
             services.profile, services.languageHelper, services.linkOpener(), services.rateHelper, services.storeLinks);
