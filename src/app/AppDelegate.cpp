@@ -7,6 +7,7 @@
 #include "QXLanguageHelper.h"
 #include "QXMainHelper.h"
 #include "ScreenFactory.h"
+#include "SettingsWiring.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -60,6 +61,8 @@ bool AppDelegate::start()
 
     m_services = std::make_unique<AppServices>(m_config);
     AppServices &services = *m_services;
+    // The review prompt is set up first; it reads the user defaults, which the database's open writes to.
+    setUpReviewPrompt(*this);
 
     // The database's key derivation keeps one core busy for a while; the window's QML compiles on this thread
     // meanwhile. Nothing on this thread touches the store until the open has finished, and the window is made

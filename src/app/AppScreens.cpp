@@ -3,6 +3,7 @@
 #include "AppServices.h"
 #include "ScreenFactory.h"
 #include "ScreenshotRunner.h"
+#include "SettingsWiring.h"
 
 // Each screen module adds its screens here once it exists:
 //   factory.registerScreen(QStringLiteral("chart"), QUrl(QStringLiteral("qrc:/Tivora/Chart/ChartScreen.qml")),
@@ -11,8 +12,7 @@
 // "more" answers the settings' moreRequested().
 void registerScreens(ScreenFactory &factory, AppServices &services)
 {
-    Q_UNUSED(factory);
-    Q_UNUSED(services);
+    registerSettingsScreens(factory, services);
 }
 
 // Each screen module adds the pictures of its screens here:
@@ -20,5 +20,5 @@ void registerScreens(ScreenFactory &factory, AppServices &services)
 //       [](ScreenshotRunner::Stage &stage) { stage.openScreen(QStringLiteral("settings")); }});
 void registerScreenshotScenes(ScreenshotRunner &runner)
 {
-    Q_UNUSED(runner);
+    registerSettingsScreenshotScenes(runner);
 }
