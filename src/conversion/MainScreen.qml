@@ -260,9 +260,13 @@ Rectangle {
             /// The row whose delete button is uncovered; opening another one closes it.
             property Item openRow: null
 
-            // Dragging the list puts the keyboard away, and closes an uncovered delete button.
+            // Dragging the list puts the keyboard away (a mouse wheel does not), and any scrolling closes an
+            // uncovered delete button.
+            onDraggingChanged: {
+                if (list.dragging)
+                    root.controller.dismissNumberKeyboard();
+            }
             onMovementStarted: {
-                root.controller.dismissNumberKeyboard();
                 if (list.openRow)
                     list.openRow.swipe.close();
             }

@@ -100,6 +100,13 @@ private slots:
         QTRY_COMPARE(text(f.item("sourceCode")), QStringLiteral("USD"));
         QCOMPARE(f.services().profile.oftenCurrency(), QStringLiteral("USD,GBP"));
         QCOMPARE(f.services().profile.fromCurrency(), QStringLiteral("USD"));
+
+        // With a mouse, a right click uncovers the delete button too.
+        QQuickItem *gbp = f.item("currencyRow_GBP");
+        QTest::mouseClick(f.window(), Qt::RightButton, {}, f.centerOf(gbp));
+        QTRY_COMPARE(gbp->property("swipe").value<QObject *>()->property("complete").toBool(), true);
+        f.click(child(gbp, "rowDeleteButton"));
+        QTRY_COMPARE(f.rowCodes(), (QStringList {"USD"}));
     }
 
     // Deleting the last row leaves an empty source area: no flag, no code.
