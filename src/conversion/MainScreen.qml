@@ -154,8 +154,9 @@ Rectangle {
             id: band
             objectName: "sourceBand"
             anchors.left: parent.left
-            anchors.right: parent.right
             anchors.top: parent.top
+            // On a wide window the band runs over the keyboard too: the amount stands above its keys.
+            width: root.width
             height: sourceArea.height + lastUpdate.height + 16
             color: root.controller.themeColor
 
@@ -375,12 +376,12 @@ Rectangle {
         readonly property bool shown: root.controller.keyboardShown
         readonly property real keyboardHeight: keyboardLoader.item ? keyboardLoader.item.implicitHeight : 0
 
-        // On a wide window the pane stands on the right below the header and folds away to the right; on a
+        // On a wide window the pane stands on the right below the source band and folds away to the right; on a
         // phone it rises from the bottom edge.
         x: root.wide ? (shown ? root.width - width : root.width) : 0
-        y: root.wide ? header.height : (shown ? root.height - height : root.height)
+        y: root.wide ? header.height + band.height : (shown ? root.height - height : root.height)
         width: root.wide ? root.keyboardPaneWidth : root.width
-        height: root.wide ? root.height - header.height : keyboardHeight
+        height: root.wide ? root.height - y : keyboardHeight
         visible: x < root.width && y < root.height
 
         Behavior on x {
