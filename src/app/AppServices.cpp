@@ -1,5 +1,7 @@
 #include "AppServices.h"
 
+#include "QXExpression.h"
+
 #include <QDir>
 
 AppServices::AppServices(const AppConfig &config)
@@ -18,6 +20,8 @@ AppServices::AppServices(const AppConfig &config)
     QXProfile::setShare(&profile);
     QXUtility::setShare(&utility);
     QXMainHelper::setShare(&mainHelper);
+    // The typed amount is read with the separator the calculator writes it with.
+    mainHelper.setDecimalSeparatorProvider(&QXExpression::decimalSeparator);
     utility.setRateServiceSettings(config.rateService);
     utility.setWatchSession(&watchSession);
     // Saving the source, the list or the language changes what the watch shows.

@@ -18,6 +18,10 @@ public:
 
 private:
     int fail(const QString &message);
+    /// `eval [--degrees] [--calculator] [--high-precision] EXPRESSION`: the value ("%.17g") or "error CODE: MESSAGE"
+    /// and status 1.
+    int eval(const QStringList &arguments);
+    int calc(QStringList arguments);
 
     QTextStream &m_out;
     QTextStream &m_err;

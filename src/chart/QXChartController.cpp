@@ -1,6 +1,7 @@
 #include "QXChartController.h"
 
 #include "QXCurrencyRateHelper.h"
+#include "QXExpression.h"
 #include "QXLanguageHelper.h"
 #include "QXProfile.h"
 #include "QXUtility.h"
@@ -224,19 +225,7 @@ QString QXChartController::popUpTextForPoint(const QXCurrencyRate &point)
 
 QString QXChartController::rateText(double rate)
 {
-    return rTrimZeroWithDoubleText(QString::asprintf("%.6f", rate));
-}
-
-QString QXChartController::rTrimZeroWithDoubleText(const QString &text)
-{
-    const qsizetype point = text.indexOf(u'.');
-    if (point < 0)
-        return text;
-    qsizetype end = text.size();
-    // The fraction part, "." included, keeps at least two characters: one decimal digit always stays.
-    while (end - point >= 3 && text.at(end - 1) == u'0')
-        --end;
-    return text.left(end);
+    return QXExpression::rTrimZeroWithDoubleText(QString::asprintf("%.6f", rate));
 }
 
 void QXChartController::setLoading(bool loading)

@@ -104,9 +104,6 @@ public:
     [[nodiscard]] static QString popUpTextForPoint(const QXCurrencyRate &point);
     /// "%.6f" of a rate without the surplus zeros of its decimals ("1.5", "2.0", "0.000123").
     [[nodiscard]] static QString rateText(double rate);
-    /// Drops trailing zeros of a number text's decimals, keeping one decimal digit ("1.500" → "1.5",
-    /// "1.000" → "1.0"); a text without "." is returned as it is.
-    [[nodiscard]] static QString rTrimZeroWithDoubleText(const QString &text);
 
     /// The screen is on display: the six-month period is loaded.
     Q_INVOKABLE void viewDidAppear();

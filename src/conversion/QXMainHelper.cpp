@@ -1,11 +1,11 @@
 #include "QXMainHelper.h"
 
 #include "QXDBHelper.h"
+#include "QXExpression.h"
 #include "QXNumberText.h"
 #include "QXProfile.h"
 #include "QXUtility.h"
 
-#include <QLocale>
 #include <QStringList>
 
 namespace
@@ -14,9 +14,11 @@ QXMainHelper *s_shared = nullptr;
 } // namespace
 
 QXMainHelper::QXMainHelper(QXUtility &utility, QXDBHelper &dbHelper, QXProfile &profile, QObject *parent)
-    : QObject(parent), m_utility(utility), m_dbHelper(dbHelper), m_profile(profile), m_decimalSeparator([] {
-        return QLocale().decimalPoint();
-    })
+    : QObject(parent)
+    , m_utility(utility)
+    , m_dbHelper(dbHelper)
+    , m_profile(profile)
+    , m_decimalSeparator(&QXExpression::decimalSeparator)
 {
 }
 

@@ -35,7 +35,7 @@ public:
     [[nodiscard]] QString tmpOftenCurrency() const { return m_tmpOftenCurrency; }
     void setTmpOftenCurrency(const QString &text) { m_tmpOftenCurrency = text; }
 
-    /// The locale's decimal separator, which convertRate() reads as ".". Defaults to the system locale's.
+    /// The locale's decimal separator, which convertRate() reads as ".". Defaults to QXExpression's.
     void setDecimalSeparatorProvider(std::function<QString()> provider);
 
     void getOftenUsedCurrency();

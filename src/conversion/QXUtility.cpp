@@ -3,12 +3,15 @@
 #include "ConversionLog.h"
 #include "QXCurrencyRateHelper.h"
 #include "QXDBHelper.h"
+#include "QXExpression.h"
 #include "QXProfile.h"
 #include "QXWatchSession.h"
 
 #include <QDateTime>
 #include <QStringList>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -95,6 +98,69 @@ QColor QXUtility::colorByRGB(const QString &rgb)
         return {};
     const auto channel = [](const QString &part) { return part.trimmed().toFloat() / 255.0f; };
     return QColor::fromRgbF(channel(parts[0]), channel(parts[1]), channel(parts[2]), 1.0f);
+}
+
+QString QXUtility::formatCurrency(const QXCurrency &currency)
+{
+    const int digits = m_profile.decimalDigitsd();
+    const QString rounded = QXExpression::doubleToString(currency.convertValue, digits, 0, true, false);
+    const QString engine = QXExpression::formatDecimalSeparatorAndGroupingSeparator(rounded);
+    return QXExpression::formatToLocalNumberMaxLength(engine, false, 13);
+}
+
+void QXUtility::showConvertValue(const QXCurrency &currency, QXAmountLabel &lableView)
+{
+    const bool noSpacer = currency.symbol.isEmpty()
+        || (isArab(currency.shortName) && QXExpression::groupingSeparator() == QStringLiteral("’"));
+    const QString head = currency.symbol + (noSpacer ? QString() : QStringLiteral(" "));
+    lableView = QXAmountLabel {head + formatCurrency(currency)};
+
+    // The threshold as the single-precision number it was always compared as (0.01 is 0.009999999776…).
+    const int digits = m_profile.decimalDigitsd();
+    const double threshold = double(float(getDecimalValue(digits)));
+    const double value = currency.convertValue;
+    if (!(value < threshold) || value == 0.0 || !std::isfinite(value))
+        return;
+    QString scientific = QXExpression::doubleToScientificNotation(value, digits);
+    scientific.replace(u'e', QStringLiteral("×10"));
+    scientific.replace(u'.', QXExpression::decimalSeparator());
+    lableView.text = head + scientific;
+    const qsizetype times = lableView.text.indexOf(QStringLiteral("×10"));
+    if (times >= 0 && times + 3 < lableView.text.size()) {
+        lableView.superscriptStart = times + 3;
+        lableView.superscriptLength = lableView.text.size() - lableView.superscriptStart;
+    }
+}
+
+bool QXUtility::isArab(const QString &code)
+{
+    static const std::array<QString, 17> codes = {QStringLiteral("AED"),
+        QStringLiteral("AFN"),
+        QStringLiteral("BHD"),
+        QStringLiteral("DZD"),
+        QStringLiteral("IQD"),
+        QStringLiteral("IRR"),
+        QStringLiteral("JOD"),
+        QStringLiteral("KWD"),
+        QStringLiteral("LYD"),
+        QStringLiteral("MAD"),
+        QStringLiteral("MVR"),
+        QStringLiteral("OMR"),
+        QStringLiteral("QAR"),
+        QStringLiteral("SAR"),
+        QStringLiteral("SDG"),
+        QStringLiteral("TND"),
+        QStringLiteral("YER")};
+    const QString upper = code.toUpper();
+    return std::find(codes.cbegin(), codes.cend(), upper) != codes.cend();
+}
+
+double QXUtility::getDecimalValue(int decimalDigits)
+{
+    static constexpr std::array<double, 10> thresholds = {0.1, 0.01, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10};
+    if (decimalDigits < 1 || decimalDigits > 10)
+        return 0.0;
+    return thresholds[size_t(decimalDigits - 1)];
 }
 
 double QXUtility::roundedRate(double rate)

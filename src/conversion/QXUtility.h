@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QXAmountLabel.h"
 #include "QXCurrency.h"
 #include "RateServiceSettings.h"
 
@@ -42,6 +43,19 @@ public:
     [[nodiscard]] static QString getCurrencyIconByCurrency(const QXCurrency &currency);
     /// "r,g,b" on a 0 to 255 scale, alpha 1; an invalid colour when the text has not three parts.
     [[nodiscard]] static QColor colorByRGB(const QString &rgb);
+
+    /// A row's converted amount in local form: rounded half-up to the profile's decimal digits, then cut to 13
+    /// characters (the sign not counted).
+    [[nodiscard]] QString formatCurrency(const QXCurrency &currency);
+    /// Writes a row's amount into its label: the symbol, a spacer and formatCurrency(). An amount below the
+    /// threshold of the decimal digits (every negative amount too, but not 0) is written in scientific form
+    /// instead, "×10" followed by the raised exponent. No spacer after an empty symbol, nor for an
+    /// Arabic-script currency in a locale grouping with "’".
+    void showConvertValue(const QXCurrency &currency, QXAmountLabel &lableView);
+    /// Whether a code (any case) is one of the 17 Arabic-script currencies.
+    [[nodiscard]] static bool isArab(const QString &code);
+    /// The scientific-notation threshold of a number of decimal digits: 10^-d for 1 ≤ d ≤ 10, else 0.
+    [[nodiscard]] static double getDecimalValue(int decimalDigits);
 
     /// "%.10f" of a value with trailing zeros and then a trailing point removed.
     [[nodiscard]] static QString trimmedRateText(double value);

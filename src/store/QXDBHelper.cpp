@@ -66,11 +66,9 @@ void QXDBHelper::openDatabase()
     m_dbQueue->inDatabase([&](Database &db) {
         db.setKey(m_key);
         if (!m_defaults.boolForKey(QXProfile::kUpgradedEncryptionKey)) {
-            // A brand-new file has no older cipher format to migrate.
-            if (existed) {
-                ResultSet migrate = db.executeQuery(QStringLiteral("PRAGMA cipher_migrate"));
-                migrate.next();
-            }
+            // Once per installation, whatever it answers; on a brand-new file it has nothing to do.
+            ResultSet migrate = db.executeQuery(QStringLiteral("PRAGMA cipher_migrate"));
+            migrate.next();
             m_defaults.setValue(QXProfile::kUpgradedEncryptionKey, true);
         }
         if (existed) {

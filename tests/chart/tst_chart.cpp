@@ -325,33 +325,6 @@ private slots:
         QCOMPARE(f.text(QStringLiteral("chartHigh")), high);
     }
 
-    void trimsTrailingZeros_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("trimmed");
-        QTest::newRow("1.500") << "1.500"
-                               << "1.5";
-        QTest::newRow("1.000") << "1.000"
-                               << "1.0";
-        QTest::newRow("1.0") << "1.0"
-                             << "1.0";
-        QTest::newRow("2.30") << "2.30"
-                              << "2.3";
-        QTest::newRow("100") << "100"
-                             << "100";
-        QTest::newRow("0.000120") << "0.000120"
-                                  << "0.00012";
-        QTest::newRow("-3.100000") << "-3.100000"
-                                   << "-3.1";
-    }
-
-    void trimsTrailingZeros()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, trimmed);
-        QCOMPARE(QXChartController::rTrimZeroWithDoubleText(text), trimmed);
-    }
-
     // A touch shows the nearest point's local date and rate; lifting the finger hides them.
     void touchShowsThePopUp()
     {

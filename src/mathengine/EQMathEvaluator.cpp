@@ -1,0 +1,370 @@
+#include "EQMathEvaluator.h"
+
+#include "EQExpressionRewriter.h"
+#include "EQParser.h"
+#include "detail/EQExpressionNodes.h"
+#include "detail/EQFunctionEvaluator.h"
+#include "detail/EQPrecisionFunctionEvaluator.h"
+#include "detail/EQUnicode.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <stdexcept>
+
+namespace eq
+{
+
+using detail::EQFunctionEvaluator;
+
+namespace
+{
+
+thread_local int t_evaluationDepth = 0;
+
+// Counts one level of nested evaluation; refuses to go deeper than kEQMaxEvaluationDepth.
+class DepthGuard
+{
+public:
+    DepthGuard() : m_ok(++t_evaluationDepth <= kEQMaxEvaluationDepth) { }
+    ~DepthGuard() { --t_evaluationDepth; }
+    DepthGuard(const DepthGuard &) = delete;
+    DepthGuard &operator=(const DepthGuard &) = delete;
+    [[nodiscard]] bool ok(EQError *error) const
+    {
+        if (!m_ok)
+            reportError(error, makeError(EQMessage::EvaluationTooDeep, {std::to_string(kEQMaxEvaluationDepth)}));
+        return m_ok;
+    }
+
+private:
+    bool m_ok;
+};
+
+const std::pair<const char *, const char *> kStandardAliases[] = {
+    {"avg", "average"},
+    {"mean", "average"},
+    {"trunc", "floor"},
+    {"modulo", "mod"},
+    {"π", "pi"},
+    {"tau_2", "pi"},
+    {"τ", "tau"},
+    {"ϕ", "phi"},
+    {"vers", "versin"},
+    {"ver", "versin"},
+    {"vercos", "vercosin"},
+    {"cvs", "coversin"},
+    {"chord", "crd"},
+};
+
+std::unique_ptr<EQFunctionEvaluator> makeFunctionEvaluator(EQMathEvaluator &evaluator, bool highPrecision);
+
+} // namespace
+
+EQMathEvaluator::EQMathEvaluator()
+    : m_operatorSet(EQMathOperatorSet::defaultOperatorSet()), m_functionEvaluator(makeFunctionEvaluator(*this, false))
+{
+    for (const auto &[alias, function] : kStandardAliases)
+        addAlias(alias, function);
+}
+
+EQMathEvaluator::~EQMathEvaluator() = default;
+
+EQMathEvaluator &EQMathEvaluator::defaultMathEvaluator()
+{
+    static EQMathEvaluator evaluator;
+    return evaluator;
+}
+
+const EQSubstitutions &EQMathEvaluator::noSubstitutions()
+{
+    static const EQSubstitutions none;
+    return none;
+}
+
+void EQMathEvaluator::setUsesHighPrecisionEvaluation(bool highPrecision)
+{
+    if (highPrecision == m_usesHighPrecisionEvaluation)
+        return;
+    m_functionEvaluator = makeFunctionEvaluator(*this, highPrecision);
+    m_usesHighPrecisionEvaluation = highPrecision;
+}
+
+void EQMathEvaluator::setOperatorSet(EQMathOperatorSetPtr operatorSet)
+{
+    m_operatorSet = operatorSet ? std::move(operatorSet) : EQMathOperatorSet::defaultOperatorSet();
+}
+
+bool EQMathEvaluator::registerFunction(EQMathFunction function, const std::string &name)
+{
+    const std::string lower = detail::lowercased(name);
+    if (!function || EQFunctionEvaluator::isStandardFunction(lower) || m_registeredFunctions.count(lower))
+        return false;
+    m_registeredFunctions.emplace(lower, std::move(function));
+    return true;
+}
+
+void EQMathEvaluator::unregisterFunctionWithName(const std::string &name)
+{
+    m_registeredFunctions.erase(detail::lowercased(name));
+}
+
+std::vector<std::string> EQMathEvaluator::registeredFunctions() const
+{
+    std::vector<std::string> names = EQFunctionEvaluator::standardFunctions();
+    for (const auto &[name, function] : m_registeredFunctions)
+        names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool EQMathEvaluator::addAlias(const std::string &alias, const std::string &functionName)
+{
+    const std::string target = functionName;
+    return registerFunction(
+        [target](const std::vector<EQExpressionPtr> &arguments,
+            const EQSubstitutions &substitutions,
+            EQMathEvaluator &evaluator,
+            EQError *error) -> EQExpressionPtr {
+            EQExpressionPtr call = EQExpression::functionExpressionWithFunction(target, arguments, error);
+            if (!call)
+                return nullptr;
+            const auto value = evaluator.evaluateExpression(*call, substitutions, error);
+            return value ? EQExpression::numberExpressionWithNumber(*value) : nullptr;
+        },
+        alias);
+}
+
+void EQMathEvaluator::removeAlias(const std::string &alias)
+{
+    unregisterFunctionWithName(alias);
+}
+
+std::optional<EQNumber> EQMathEvaluator::evaluateString(
+    std::string_view string, const EQSubstitutions &substitutions, EQError *error)
+{
+    DepthGuard guard;
+    if (!guard.ok(error))
+        return std::nullopt;
+    std::shared_ptr<EQMathStringTokenizer> tokenizer
+        = EQMathStringTokenizer::tokenizerWithString(string, error, m_operatorSet);
+    if (!tokenizer)
+        return std::nullopt;
+    std::unique_ptr<EQParser> parser = EQParser::parserWithTokenizer(tokenizer, error);
+    EQExpressionPtr expression = parser ? parser->parsedExpressionWithError(error) : nullptr;
+    if (!expression)
+        return std::nullopt;
+    return evaluateExpression(*expression, substitutions, error);
+}
+
+std::optional<EQNumber> EQMathEvaluator::evaluateString(std::string_view string, const EQSubstitutions &substitutions)
+{
+    EQError error;
+    auto value = evaluateString(string, substitutions, &error);
+    if (!value)
+        log("error: " + error.message);
+    return value;
+}
+
+std::optional<EQNumber> EQMathEvaluator::evaluateExpression(
+    const EQExpressionPtr &expression, const EQSubstitutions &substitutions, EQError *error)
+{
+    if (!expression)
+        return std::nullopt;
+    return evaluateExpression(*expression, substitutions, error);
+}
+
+std::optional<EQNumber> EQMathEvaluator::valueOfSubstitution(
+    const EQSubstitutionValue &value, const EQSubstitutions &substitutions, EQError *error)
+{
+    if (const auto *number = std::get_if<EQNumber>(&value))
+        return *number;
+    if (const auto *expression = std::get_if<EQExpressionPtr>(&value))
+        return *expression ? evaluateExpression(**expression, substitutions, error) : std::nullopt;
+    if (const auto *string = std::get_if<std::string>(&value))
+        return evaluateString(*string, substitutions, error);
+    return std::nullopt;
+}
+
+std::optional<EQNumber> EQMathEvaluator::evaluateExpression(
+    const EQExpression &expression, const EQSubstitutions &substitutions, EQError *error)
+{
+    switch (expression.expressionType()) {
+    case EQExpressionType::Number:
+        return expression.number();
+    case EQExpressionType::Variable: {
+        DepthGuard guard;
+        if (!guard.ok(error))
+            return std::nullopt;
+        const std::string &name = expression.variable();
+        std::optional<EQNumber> value;
+        const auto it = substitutions.find(name);
+        if (it != substitutions.end())
+            value = valueOfSubstitution(it->second, substitutions, error);
+        else
+            value = variableWithName(name);
+        if (!value && !hasError(error)) {
+            EQError e = makeError(EQMessage::UnresolvedVariable, {expression.description()});
+            e.userInfo.emplace(kEQErrorVariableKey, name);
+            reportError(error, std::move(e));
+        }
+        return value;
+    }
+    case EQExpressionType::Function:
+        break;
+    }
+    DepthGuard guard;
+    if (!guard.ok(error))
+        return std::nullopt;
+    return m_functionEvaluator->evaluateFunctionValue(expression, substitutions, error);
+}
+
+std::optional<EQNumber> EQMathEvaluator::evaluateFunctionNode(const EQExpression &function,
+    std::span<const EQExpressionPtr> arguments,
+    const EQSubstitutions &substitutions,
+    EQError *error)
+{
+    DepthGuard guard;
+    if (!guard.ok(error))
+        return std::nullopt;
+    return m_functionEvaluator->evaluateFunctionValue(function, arguments, substitutions, error);
+}
+
+EQExpressionPtr EQMathEvaluator::resolveFunction(
+    const EQExpression &function, const EQSubstitutions &substitutions, EQError *error)
+{
+    const std::string &name = function.function();
+    const auto registered = m_registeredFunctions.find(name);
+    if (registered != m_registeredFunctions.end()) {
+        // A copy: the function may unregister itself while it runs.
+        const EQMathFunction f = registered->second;
+        return f(function.arguments(), substitutions, *this, error);
+    }
+    if (m_resolvesFunctionsAsVariables) {
+        std::optional<EQNumber> value;
+        const auto it = substitutions.find(name);
+        if (it != substitutions.end())
+            value = valueOfSubstitution(it->second, substitutions, error);
+        if (!value)
+            value = variableWithName(name);
+        if (value)
+            return EQExpression::numberExpressionWithNumber(*value);
+    }
+    EQExpressionPtr result;
+    if (m_functionResolver) {
+        if (const EQMathFunction f = m_functionResolver(name))
+            result = f(function.arguments(), substitutions, *this, error);
+    }
+    if (!result && !hasError(error) && error) {
+        EQError e = makeError(EQMessage::UnresolvedFunction, {name});
+        e.userInfo.emplace(kEQErrorFunctionKey, name);
+        reportError(error, std::move(e));
+    }
+    return result;
+}
+
+std::optional<EQNumber> EQMathEvaluator::variableWithName(const std::string &name) const
+{
+    return m_variableResolver ? m_variableResolver(name) : std::nullopt;
+}
+
+EQExpressionPtr EQMathEvaluator::expressionByRewritingExpression(const EQExpressionPtr &expression)
+{
+    return EQExpressionRewriter::defaultRewriter().expressionByRewritingExpression(expression, *this);
+}
+
+void EQMathEvaluator::addRewriteRule(
+    std::string_view replacement, std::string_view templateString, std::string_view condition)
+{
+    EQExpressionRewriter::defaultRewriter().addRewriteRule(replacement, templateString, condition);
+}
+
+// Expressions: evaluation and simplification ---------------------------------------------------------------
+
+std::optional<EQNumber> EQExpression::evaluateWithSubstitutions(
+    const EQSubstitutions &substitutions, EQMathEvaluator *evaluator, EQError *error) const
+{
+    EQMathEvaluator &e = evaluator ? *evaluator : EQMathEvaluator::defaultMathEvaluator();
+    return e.evaluateExpression(*this, substitutions, error);
+}
+
+EQExpressionPtr EQExpression::simplifiedExpressionWithEvaluator(EQMathEvaluator *evaluator, EQError *error) const
+{
+    EQExpressionPtr self = shared_from_this();
+    if (expressionType() != EQExpressionType::Function)
+        return self;
+    const auto &original = arguments();
+    // Folded arguments; small calls keep them on the stack.
+    constexpr size_t kInline = 4;
+    std::array<EQExpressionPtr, kInline> inlineArguments;
+    std::vector<EQExpressionPtr> manyArguments;
+    if (original.size() > kInline)
+        manyArguments.resize(original.size());
+    const std::span<EQExpressionPtr> simplified = original.size() > kInline
+        ? std::span<EQExpressionPtr>(manyArguments)
+        : std::span<EQExpressionPtr>(inlineArguments.data(), original.size());
+    bool changed = false;
+    bool allNumbers = true;
+    for (size_t i = 0; i < original.size(); ++i) {
+        EQExpressionPtr s = original[i]->simplifiedExpressionWithEvaluator(evaluator, error);
+        if (!s)
+            return nullptr;
+        changed = changed || s != original[i];
+        allNumbers = allNumbers && s->expressionType() == EQExpressionType::Number;
+        simplified[i] = std::move(s);
+    }
+    EQMathEvaluator &e = evaluator ? *evaluator : EQMathEvaluator::defaultMathEvaluator();
+    if (allNumbers) {
+        // Evaluated as this node over the folded arguments: the node keeps its place in the tree, so a percent
+        // sign still sees the operator it belongs to.
+        if (const auto value = e.evaluateFunctionNode(*this, simplified, EQMathEvaluator::noSubstitutions(), error))
+            return numberExpressionWithNumber(*value);
+    }
+    if (!changed)
+        return self;
+    return functionExpressionWithFunction(static_cast<const detail::EQFunctionExpression &>(*this).name(),
+        std::vector<EQExpressionPtr>(simplified.begin(), simplified.end()),
+        error);
+}
+
+EQExpressionPtr EQExpression::simplifiedExpression() const
+{
+    EQError error;
+    EQExpressionPtr result = simplifiedExpressionWithEvaluator(nullptr, &error);
+    if (!result || hasError(&error)) {
+        log("error: " + error.message);
+        return nullptr;
+    }
+    return result;
+}
+
+std::optional<EQNumber> numberByEvaluatingString(std::string_view string)
+{
+    return EQMathEvaluator::defaultMathEvaluator().evaluateString(string);
+}
+
+std::optional<EQNumber> numberByEvaluatingStringWithSubstitutions(
+    std::string_view string, const EQSubstitutions &substitutions)
+{
+    return EQMathEvaluator::defaultMathEvaluator().evaluateString(string, substitutions);
+}
+
+std::optional<EQNumber> numberByEvaluatingStringWithSubstitutions(
+    std::string_view string, const EQSubstitutions &substitutions, EQError *error)
+{
+    return EQMathEvaluator::defaultMathEvaluator().evaluateString(string, substitutions, error);
+}
+
+namespace
+{
+
+std::unique_ptr<EQFunctionEvaluator> makeFunctionEvaluator(EQMathEvaluator &evaluator, bool highPrecision)
+{
+    if (highPrecision)
+        return std::make_unique<detail::EQPrecisionFunctionEvaluator>(evaluator);
+    return std::make_unique<EQFunctionEvaluator>(evaluator);
+}
+
+} // namespace
+
+} // namespace eq

@@ -1,0 +1,549 @@
+#include "EQParser.h"
+
+#include "detail/EQParserTerms.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+namespace eq
+{
+
+using namespace detail;
+
+namespace
+{
+
+EQError nestingError()
+{
+    return makeError(EQMessage::NestingTooDeep, {std::to_string(kEQMaxNestingDepth)});
+}
+
+bool isOperatorWithFunction(const EQMathStringToken *token, const char *function)
+{
+    return token && token->tokenType() == EQTokenType::Operator && token->operatorFunction() == function;
+}
+
+// Builds the term tree from the token stream (one token of look-ahead).
+class TermBuilder
+{
+public:
+    explicit TermBuilder(EQMathStringTokenizer &tokenizer) : m_tokenizer(tokenizer) { }
+
+    std::unique_ptr<EQGroupTerm> root(EQError *error)
+    {
+        auto group = std::make_unique<EQGroupTerm>();
+        while (m_tokenizer.peekNextObject()) {
+            EQParserTermPtr term = readTerm(1, error);
+            if (!term)
+                return nullptr;
+            group->addSubterm(std::move(term));
+        }
+        return group;
+    }
+
+private:
+    EQParserTermPtr readTerm(int level, EQError *error)
+    {
+        const EQMathStringToken *token = m_tokenizer.nextObject();
+        if (!token) {
+            reportError(error, makeError(EQMessage::NilToken));
+            return nullptr;
+        }
+        switch (token->tokenType()) {
+        case EQTokenType::Number:
+            return std::make_unique<EQNumberTerm>(token);
+        case EQTokenType::Variable:
+            return std::make_unique<EQVariableTerm>(token);
+        case EQTokenType::Function:
+            return readFunction(token, level, error);
+        case EQTokenType::Operator:
+            break;
+        }
+        if (isOperatorWithFunction(token, "open_paren")) {
+            auto group = std::make_unique<EQGroupTerm>();
+            if (!readGroupBody(*group, level, error))
+                return nullptr;
+            return group;
+        }
+        return std::make_unique<EQOperatorTerm>(token);
+    }
+
+    // Reads terms up to the matching ")" (the "(" is already consumed).
+    bool readGroupBody(EQGroupTerm &group, int level, EQError *error)
+    {
+        if (level > kEQMaxNestingDepth) {
+            reportError(error, nestingError());
+            return false;
+        }
+        for (;;) {
+            const EQMathStringToken *next = m_tokenizer.peekNextObject();
+            if (!next) {
+                reportError(error, makeError(EQMessage::ImbalancedParentheses));
+                return false;
+            }
+            if (isOperatorWithFunction(next, "close_paren")) {
+                m_tokenizer.nextObject();
+                return true;
+            }
+            EQParserTermPtr term = readTerm(level + 1, error);
+            if (!term)
+                return false;
+            group.addSubterm(std::move(term));
+        }
+    }
+
+    EQParserTermPtr readFunction(const EQMathStringToken *name, int level, EQError *error)
+    {
+        auto function = std::make_unique<EQFunctionTerm>(name, name->token());
+        EQGroupTerm group;
+        EQError groupError;
+        const bool opened = isOperatorWithFunction(m_tokenizer.peekNextObject(), "open_paren");
+        if (opened)
+            m_tokenizer.nextObject();
+        if (!opened || !readGroupBody(group, level + 1, &groupError)) {
+            // Too deep stays too deep; anything else means the argument list could not be read.
+            if (opened && groupError.message == nestingError().message)
+                reportError(error, std::move(groupError));
+            else
+                reportError(error, makeError(EQMessage::MissingParenthesesAfterFunction, {name->token()}));
+            return nullptr;
+        }
+        // Split the argument list at commas: one term is the argument itself, several become a group, an
+        // empty piece between commas an empty group; an empty final piece is dropped.
+        std::vector<EQParserTermPtr> piece;
+        const auto flush = [&](bool final) {
+            if (piece.size() == 1) {
+                function->addSubterm(std::move(piece.front()));
+            } else if (piece.size() > 1 || !final) {
+                auto argument = std::make_unique<EQGroupTerm>();
+                for (EQParserTermPtr &term : piece)
+                    argument->addSubterm(std::move(term));
+                function->addSubterm(std::move(argument));
+            }
+            piece.clear();
+        };
+        for (EQParserTermPtr &term : group.subterms()) {
+            if (term->type() == EQTermType::Operator
+                && static_cast<EQOperatorTerm &>(*term).operatorFunction() == "comma")
+                flush(false);
+            else
+                piece.push_back(std::move(term));
+        }
+        flush(true);
+        return function;
+    }
+
+    EQMathStringTokenizer &m_tokenizer;
+};
+
+} // namespace
+
+// Terms ----------------------------------------------------------------------------------------------------
+
+namespace detail
+{
+
+std::string EQParserTerm::description() const
+{
+    return m_token ? m_token->token() : std::string();
+}
+
+bool EQParserTerm::resolveWithParser(const EQParser &, int, EQError *)
+{
+    m_resolved = true;
+    return true;
+}
+
+EQExpressionPtr EQParserTerm::expressionWithError(EQError *) const
+{
+    throw std::logic_error("Subclasses must override the -expressionWithError: method");
+}
+
+EQExpressionPtr EQNumberTerm::expressionWithError(EQError *) const
+{
+    return EQExpression::numberExpressionWithNumber(m_token->numberValue());
+}
+
+EQExpressionPtr EQVariableTerm::expressionWithError(EQError *error) const
+{
+    EQExpressionPtr e = EQExpression::variableExpressionWithVariable(m_token->token());
+    if (!e) // a quoted variable with an empty name
+        reportError(error, makeError(EQMessage::VariableNameTooShort));
+    return e;
+}
+
+bool EQOperatorTerm::resolveWithParser(const EQParser &parser, int, EQError *error)
+{
+    // An operator resolved on its own has lost its operands.
+    if (operatorArity() != EQOperatorArity::Unary) {
+        reportError(error, makeError(EQMessage::MissingOperands, {m_token->token()}));
+    } else if (parser.associativityForOperatorFunction(operatorFunction()) == EQOperatorAssociativity::Right) {
+        reportError(error, makeError(EQMessage::NoRightOperandUnary, {m_token->token()}));
+    } else {
+        reportError(error, makeError(EQMessage::NoLeftOperandUnary, {m_token->token()}));
+    }
+    return false;
+}
+
+void EQGroupTerm::addSubterm(EQParserTermPtr term)
+{
+    if (m_subterms.empty())
+        m_subterms.reserve(4);
+    m_height = std::max(m_height, term->height() + 1);
+    m_subterms.push_back(std::move(term));
+}
+
+std::string EQGroupTerm::description() const
+{
+    std::string text = "(";
+    for (const EQParserTermPtr &term : m_subterms)
+        text += term->description();
+    text += ')';
+    return text;
+}
+
+std::string EQFunctionTerm::description() const
+{
+    std::string text = m_function + "(";
+    for (size_t i = 0; i < m_subterms.size(); ++i) {
+        if (i)
+            text += ',';
+        text += m_subterms[i]->description();
+    }
+    text += ')';
+    return text;
+}
+
+bool EQFunctionTerm::resolveWithParser(const EQParser &parser, int level, EQError *error)
+{
+    if (m_resolved)
+        return true;
+    if (level > kEQMaxNestingDepth) {
+        reportError(error, nestingError());
+        return false;
+    }
+    for (EQParserTermPtr &argument : m_subterms) {
+        if (!argument->resolveWithParser(parser, level + 1, error))
+            return false;
+    }
+    m_resolved = true;
+    return true;
+}
+
+bool EQGroupTerm::resolveWithParser(const EQParser &parser, int level, EQError *error)
+{
+    if (m_resolved)
+        return true;
+    if (level > kEQMaxNestingDepth) {
+        reportError(error, nestingError());
+        return false;
+    }
+    if (!reduce(parser, error))
+        return false;
+    if (m_subterms.size() == 1 && !m_subterms.front()->resolveWithParser(parser, level + 1, error))
+        return false;
+    m_resolved = true;
+    return true;
+}
+
+bool EQGroupTerm::reduce(const EQParser &parser, EQError *error)
+{
+    const int n = int(m_subterms.size());
+    if (n < 2)
+        return true;
+    // The terms as a linked list over `items`. Choosing the operator to reduce scans the list in short groups;
+    // long groups keep their operator terms in buckets of equal precedence (highest first), each in list
+    // order, so that a megabyte of input does not take quadratic time.
+    std::vector<EQParserTermPtr> &items = m_subterms;
+    constexpr int kInline = 32;
+    std::array<int, 3 * kInline> inlineLinks;
+    std::vector<int> manyLinks;
+    int *links = inlineLinks.data();
+    if (n > kInline) {
+        manyLinks.resize(size_t(3 * n));
+        links = manyLinks.data();
+    }
+    int *prev = links;
+    int *next = links + n;
+    int *bucketOf = links + 2 * n; // bucket index of a live operator term, -1 for other terms
+    for (int i = 0; i < n; ++i) {
+        prev[i] = i - 1;
+        next[i] = i + 1 < n ? i + 1 : -1;
+        bucketOf[i] = items[size_t(i)]->type() == EQTermType::Operator ? 0 : -1;
+    }
+    int head = 0;
+    const auto operatorAt = [&](int i) -> EQOperatorTerm & { return static_cast<EQOperatorTerm &>(*items[size_t(i)]); };
+
+    struct Bucket {
+        long precedence;
+        std::vector<int> positions;
+        size_t front = 0;
+        size_t back = 0; // one past the last candidate
+        int live = 0;
+    };
+    std::vector<Bucket> buckets;
+    const bool useBuckets = n > kInline;
+    if (useBuckets) {
+        std::vector<std::pair<long, int>> operators;
+        for (int i = 0; i < n; ++i) {
+            if (bucketOf[i] >= 0)
+                operators.emplace_back(operatorAt(i).operatorPrecedence(), i);
+        }
+        std::sort(operators.begin(), operators.end(), [](const auto &a, const auto &b) {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        });
+        for (const auto &[precedence, position] : operators) {
+            if (buckets.empty() || buckets.back().precedence != precedence)
+                buckets.push_back(Bucket {precedence, {}, 0, 0, 0});
+            buckets.back().positions.push_back(position);
+            buckets.back().live++;
+            bucketOf[position] = int(buckets.size() - 1);
+        }
+        for (Bucket &bucket : buckets)
+            bucket.back = bucket.positions.size();
+    }
+    const auto retire = [&](int i) {
+        // The term at i is no longer an operator of this list (reduced, or taken as an operand).
+        if (bucketOf[i] >= 0) {
+            if (useBuckets)
+                buckets[size_t(bucketOf[i])].live--;
+            bucketOf[i] = -1;
+        }
+    };
+    const auto unlink = [&](int i) {
+        retire(i);
+        if (prev[i] >= 0)
+            next[prev[i]] = next[i];
+        else
+            head = next[i];
+        if (next[i] >= 0)
+            prev[next[i]] = prev[i];
+    };
+    const auto restore = [&] {
+        // Compact the live terms, in order, to the front of the list.
+        size_t out = 0;
+        for (int i = head; i >= 0; i = next[i]) {
+            if (size_t(i) != out)
+                items[out] = std::move(items[size_t(i)]);
+            ++out;
+        }
+        items.resize(out);
+    };
+    const auto fail = [&](EQError e) {
+        reportError(error, std::move(e));
+        restore();
+        return false;
+    };
+    const auto isRightAssociative = [&](int i) {
+        return parser.associativityForOperatorFunction(operatorAt(i).operatorFunction())
+            == EQOperatorAssociativity::Right;
+    };
+    // The operator to reduce: of highest precedence, the leftmost, or the rightmost of several right-associative
+    // ones. -1 when the list holds no operator.
+    size_t currentBucket = 0;
+    const auto choose = [&]() -> int {
+        if (useBuckets) {
+            while (currentBucket < buckets.size() && buckets[currentBucket].live == 0)
+                ++currentBucket;
+            if (currentBucket >= buckets.size())
+                return -1;
+            Bucket &bucket = buckets[currentBucket];
+            while (bucketOf[bucket.positions[bucket.front]] < 0)
+                ++bucket.front;
+            const int leftmost = bucket.positions[bucket.front];
+            if (bucket.live < 2 || !isRightAssociative(leftmost))
+                return leftmost;
+            while (bucketOf[bucket.positions[bucket.back - 1]] < 0)
+                --bucket.back;
+            return bucket.positions[bucket.back - 1];
+        }
+        int leftmost = -1;
+        int rightmost = -1;
+        long best = 0;
+        int count = 0;
+        for (int i = head; i >= 0; i = next[i]) {
+            if (bucketOf[i] < 0)
+                continue;
+            const long precedence = operatorAt(i).operatorPrecedence();
+            if (leftmost < 0 || precedence > best) {
+                leftmost = rightmost = i;
+                best = precedence;
+                count = 1;
+            } else if (precedence == best) {
+                rightmost = i;
+                ++count;
+            }
+        }
+        if (count >= 2 && isRightAssociative(leftmost))
+            return rightmost;
+        return leftmost;
+    };
+    // Replaces the operator at `at` by a function term over one or two operands.
+    const auto makeFunction = [&](int at, int first, int second) -> bool {
+        auto function = std::make_unique<EQFunctionTerm>(items[size_t(at)]->token(), operatorAt(at).operatorFunction());
+        function->addSubterm(std::move(items[size_t(first)]));
+        if (second >= 0)
+            function->addSubterm(std::move(items[size_t(second)]));
+        unlink(first);
+        if (second >= 0)
+            unlink(second);
+        retire(at);
+        const bool tooDeep = function->height() > kEQMaxNestingDepth;
+        items[size_t(at)] = std::move(function);
+        return !tooDeep;
+    };
+    const auto isUnaryOperator = [&](int k) {
+        return items[size_t(k)]->type() == EQTermType::Operator
+            && operatorAt(k).operatorArity() == EQOperatorArity::Unary;
+    };
+
+    for (int count = n; count >= 2;) {
+        const int i = choose();
+        if (i < 0) {
+            std::string text = "(";
+            for (int k = head; k >= 0; k = next[k])
+                text += items[size_t(k)]->description();
+            text += ')';
+            return fail(makeError(EQMessage::InvalidFormat, {text}));
+        }
+        EQOperatorTerm &op = operatorAt(i);
+        const std::string &text = op.token()->token();
+        const int left = prev[i];
+        const int right = next[i];
+        switch (op.operatorArity()) {
+        case EQOperatorArity::Unknown:
+            return fail(makeError(EQMessage::UnknownArity, {text}));
+        case EQOperatorArity::Binary:
+            if (left < 0)
+                return fail(makeError(EQMessage::NoLeftOperandBinary, {text}));
+            if (right < 0)
+                return fail(makeError(EQMessage::NoRightOperandBinary, {text}));
+            if (isUnaryOperator(right)) {
+                // A run of prefix operators and its operand become one group: the right operand.
+                int last = right;
+                int end = right;
+                while (end >= 0 && isUnaryOperator(end)) {
+                    last = end;
+                    end = next[end];
+                }
+                if (end < 0)
+                    return fail(makeError(EQMessage::NoRightOperandUnary, {items[size_t(last)]->token()->token()}));
+                auto group = std::make_unique<EQGroupTerm>();
+                for (int k = right;;) {
+                    const int following = next[k];
+                    group->addSubterm(std::move(items[size_t(k)]));
+                    if (k == right) {
+                        retire(k);
+                    } else {
+                        unlink(k);
+                        --count;
+                    }
+                    if (k == end)
+                        break;
+                    k = following;
+                }
+                items[size_t(right)] = std::move(group);
+            }
+            if (!makeFunction(i, left, right))
+                return fail(nestingError());
+            count -= 2;
+            break;
+        case EQOperatorArity::Unary:
+            if (parser.associativityForOperatorFunction(op.operatorFunction()) == EQOperatorAssociativity::Right) {
+                if (right < 0)
+                    return fail(makeError(EQMessage::NoRightOperandUnary, {text}));
+                if (!makeFunction(i, right, -1))
+                    return fail(nestingError());
+            } else {
+                if (left < 0)
+                    return fail(makeError(EQMessage::NoLeftOperandUnary, {text}));
+                if (!makeFunction(i, left, -1))
+                    return fail(nestingError());
+            }
+            --count;
+            break;
+        }
+    }
+    restore();
+    m_height = 1;
+    for (const EQParserTermPtr &term : m_subterms)
+        m_height = std::max(m_height, term->height() + 1);
+    return true;
+}
+
+EQExpressionPtr EQGroupTerm::expressionWithError(EQError *error) const
+{
+    if (m_subterms.size() != 1) {
+        reportError(error, makeError(EQMessage::UnableToCreateExpression, {description()}));
+        return nullptr;
+    }
+    return m_subterms.front()->expressionWithError(error);
+}
+
+EQExpressionPtr EQFunctionTerm::expressionWithError(EQError *error) const
+{
+    std::vector<EQExpressionPtr> arguments;
+    arguments.reserve(m_subterms.size());
+    for (const EQParserTermPtr &term : m_subterms) {
+        EQExpressionPtr argument = term->expressionWithError(error);
+        if (!argument)
+            return nullptr;
+        arguments.push_back(std::move(argument));
+    }
+    return EQExpression::functionExpressionWithFunction(m_function, std::move(arguments), error);
+}
+
+} // namespace detail
+
+// Parser ---------------------------------------------------------------------------------------------------
+
+EQParser::EQParser(std::shared_ptr<EQMathStringTokenizer> tokenizer)
+    : m_tokenizer(std::move(tokenizer)), m_operatorSet(m_tokenizer->operatorSet())
+{
+}
+
+std::unique_ptr<EQParser> EQParser::parserWithString(std::string_view string, EQError *error)
+{
+    std::shared_ptr<EQMathStringTokenizer> tokenizer = EQMathStringTokenizer::tokenizerWithString(string, error);
+    if (!tokenizer)
+        return nullptr;
+    return std::unique_ptr<EQParser>(new EQParser(std::move(tokenizer)));
+}
+
+std::unique_ptr<EQParser> EQParser::parserWithTokenizer(std::shared_ptr<EQMathStringTokenizer> tokenizer, EQError *)
+{
+    if (!tokenizer)
+        return nullptr;
+    return std::unique_ptr<EQParser>(new EQParser(std::move(tokenizer)));
+}
+
+EQOperatorAssociativity EQParser::associativityForOperatorFunction(const std::string &function) const
+{
+    const EQMathOperatorPtr op = m_operatorSet->operatorForFunction(function);
+    return op ? op->associativity() : EQOperatorAssociativity::Left;
+}
+
+EQExpressionPtr EQParser::parsedExpressionWithError(EQError *error)
+{
+    m_tokenizer->reset();
+    EQError local;
+    TermBuilder builder(*m_tokenizer);
+    std::unique_ptr<EQGroupTerm> root = builder.root(&local);
+    if (!root || !root->resolveWithParser(*this, 0, &local)) {
+        reportError(error, std::move(local));
+        return nullptr;
+    }
+    EQExpressionPtr expression = root->expressionWithError(&local);
+    if (!expression)
+        reportError(error, std::move(local));
+    return expression;
+}
+
+EQExpressionPtr EQExpression::expressionFromString(std::string_view string, EQError *error)
+{
+    std::unique_ptr<EQParser> parser = EQParser::parserWithString(string, error);
+    return parser ? parser->parsedExpressionWithError(error) : nullptr;
+}
+
+} // namespace eq

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "EQError.h"
+#include "EQExpression.h"
+#include "EQMathStringToken.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eq
+{
+class EQParser;
+}
+
+namespace eq::detail
+{
+
+enum class EQTermType { Number = 1, Variable = 2, Operator = 3, Function = 4, Group = 5 };
+
+/// A parser term: a token grouped with what belongs to it. Each term resolves at most once. `height` is the
+/// depth of the term's subtree, kept to refuse nesting beyond kEQMaxNestingDepth.
+class EQParserTerm
+{
+public:
+    EQParserTerm(EQTermType type, const EQMathStringToken *token) : m_type(type), m_token(token) { }
+    virtual ~EQParserTerm() = default;
+    EQParserTerm(const EQParserTerm &) = delete;
+    EQParserTerm &operator=(const EQParserTerm &) = delete;
+
+    [[nodiscard]] EQTermType type() const { return m_type; }
+    [[nodiscard]] const EQMathStringToken *token() const { return m_token; }
+    [[nodiscard]] bool isResolved() const { return m_resolved; }
+    [[nodiscard]] int height() const { return m_height; }
+
+    /// Number "2.5", variable "$x", operator "+", group "(…)", function "f(a,b)".
+    [[nodiscard]] virtual std::string description() const;
+    /// `level` is the nesting level of this term below the root.
+    virtual bool resolveWithParser(const EQParser &parser, int level, EQError *error);
+    /// Throws std::logic_error "Subclasses must override the -expressionWithError: method" on the base.
+    virtual EQExpressionPtr expressionWithError(EQError *error) const;
+
+protected:
+    EQTermType m_type;
+    const EQMathStringToken *m_token;
+    bool m_resolved = false;
+    int m_height = 1;
+};
+
+class EQNumberTerm final : public EQParserTerm
+{
+public:
+    explicit EQNumberTerm(const EQMathStringToken *token) : EQParserTerm(EQTermType::Number, token) { }
+    EQExpressionPtr expressionWithError(EQError *error) const override;
+};
+
+class EQVariableTerm final : public EQParserTerm
+{
+public:
+    explicit EQVariableTerm(const EQMathStringToken *token) : EQParserTerm(EQTermType::Variable, token) { }
+    std::string description() const override { return "$" + m_token->token(); }
+    EQExpressionPtr expressionWithError(EQError *error) const override;
+};
+
+class EQOperatorTerm final : public EQParserTerm
+{
+public:
+    explicit EQOperatorTerm(const EQMathStringToken *token) : EQParserTerm(EQTermType::Operator, token) { }
+    [[nodiscard]] std::string operatorType() const { return m_token->operatorType(); }
+    [[nodiscard]] long operatorPrecedence() const { return m_token->operatorPrecedence(); }
+    [[nodiscard]] EQOperatorArity operatorArity() const { return m_token->operatorArity(); }
+    [[nodiscard]] const std::string &operatorFunction() const { return m_token->operatorFunction(); }
+    bool resolveWithParser(const EQParser &parser, int level, EQError *error) override;
+};
+
+using EQParserTermPtr = std::unique_ptr<EQParserTerm>;
+
+class EQGroupTerm : public EQParserTerm
+{
+public:
+    EQGroupTerm() : EQParserTerm(EQTermType::Group, nullptr) { }
+    void addSubterm(EQParserTermPtr term);
+    [[nodiscard]] std::vector<EQParserTermPtr> &subterms() { return m_subterms; }
+    [[nodiscard]] const std::vector<EQParserTermPtr> &subterms() const { return m_subterms; }
+    std::string description() const override;
+    bool resolveWithParser(const EQParser &parser, int level, EQError *error) override;
+    EQExpressionPtr expressionWithError(EQError *error) const override;
+
+protected:
+    EQGroupTerm(EQTermType type, const EQMathStringToken *token) : EQParserTerm(type, token) { }
+    /// Reduces the subterm list by operator precedence until one term (or an error) remains.
+    bool reduce(const EQParser &parser, EQError *error);
+
+    std::vector<EQParserTermPtr> m_subterms;
+};
+
+/// A function call or an operator reduction: a name and one subterm per argument.
+class EQFunctionTerm final : public EQGroupTerm
+{
+public:
+    EQFunctionTerm(const EQMathStringToken *token, std::string function)
+        : EQGroupTerm(EQTermType::Function, token), m_function(std::move(function))
+    {
+    }
+    [[nodiscard]] const std::string &function() const { return m_function; }
+    std::string description() const override;
+    bool resolveWithParser(const EQParser &parser, int level, EQError *error) override;
+    EQExpressionPtr expressionWithError(EQError *error) const override;
+
+private:
+    std::string m_function;
+};
+
+} // namespace eq::detail

@@ -1,0 +1,215 @@
+#include "EQExpressionRewriter.h"
+#include "EQMathEvaluator.h"
+#include "EngineTestSupport.h"
+
+#include <QtTest>
+
+#include <random>
+
+using namespace eq;
+using namespace enginetest;
+
+namespace
+{
+
+const QString kTooDeep = QStringLiteral("expression nested too deeply: more than 256 levels");
+
+std::string repeat(const std::string &piece, size_t times, const std::string &separator = {})
+{
+    std::string out;
+    out.reserve((piece.size() + separator.size()) * times);
+    for (size_t i = 0; i < times; ++i) {
+        if (i)
+            out += separator;
+        out += piece;
+    }
+    return out;
+}
+
+// Tokenize, parse, rewrite and evaluate as the calculator does; returns the error code, 0 for a value.
+int runAll(const std::string &input, bool calculator, bool highPrecision)
+{
+    EQMathEvaluator evaluator;
+    evaluator.setUsesHighPrecisionEvaluation(highPrecision);
+    EQError error;
+    auto tokenizer
+        = EQMathStringTokenizer::tokenizerWithString(input, &error, calculator ? calculatorOperatorSet() : nullptr);
+    if (!tokenizer)
+        return error.codeValue();
+    auto parser = EQParser::parserWithTokenizer(std::move(tokenizer), &error);
+    EQExpressionPtr tree = parser->parsedExpressionWithError(&error);
+    if (!tree)
+        return error.codeValue();
+    tree = EQExpressionRewriter::defaultRewriter().expressionByRewritingExpression(tree, evaluator);
+    return evaluator.evaluateExpression(*tree, {}, &error) ? 0 : error.codeValue();
+}
+
+} // namespace
+
+class TestRobustness : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void nestingLimit_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<std::string>("input");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("256 brackets") << "" << repeat("(", 255) + "1" + repeat(")", 255) << true;
+        QTest::newRow("100000 brackets") << "" << repeat("(", 100000) + "1" + repeat(")", 100000) << false;
+        QTest::newRow("100000 open brackets") << "" << repeat("(", 100000) << false;
+        QTest::newRow("100000 calls") << "" << repeat("f(", 100000) + repeat(")", 100000) << false;
+        QTest::newRow("100000 negations") << "" << repeat("-", 100000) + "1" << false;
+        QTest::newRow("200 term sum") << "" << repeat("1", 200, "+") << true;
+        QTest::newRow("300000 term sum") << "" << repeat("1", 300000, "+") << false;
+        QTest::newRow("100000 term power chain") << "" << repeat("2", 100000, "**") << false;
+        QTest::newRow("100000 factorials") << ""
+                                           << "3" + repeat("!", 100000) << false;
+    }
+
+    void nestingLimit()
+    {
+        QFETCH(std::string, input);
+        QFETCH(bool, accepted);
+        EQError error;
+        const auto tree = EQExpression::expressionFromString(input, &error);
+        QCOMPARE(bool(tree), accepted);
+        if (!accepted) {
+            QCOMPARE(error.codeValue(), 1);
+            QCOMPARE(qs(error.message), kTooDeep);
+        }
+    }
+
+    void wideButShallowInputIsFast()
+    {
+        // A megabyte of products: each reduction is shallow, and choosing operators stays cheap.
+        const std::string input = repeat("1*1", 150000, "+");
+        QVERIFY(input.size() > 500000);
+        EQError error;
+        QVERIFY(!EQExpression::expressionFromString(input, &error)); // the sum chain is too deep
+        QCOMPARE(qs(error.message), kTooDeep);
+        const std::string flat = "max(" + repeat("1*2", 200000, ",") + ")";
+        const auto tree = EQExpression::expressionFromString(flat, &error);
+        QVERIFY(tree);
+        QCOMPARE(EQMathEvaluator().evaluateExpression(tree, {}, &error)->toDouble(), 2.0);
+    }
+
+    void deepTreesFromTheApi()
+    {
+        // No tree can be built deeper than the limit, so no recursion over trees (copy, equality,
+        // destruction) goes deeper either.
+        EQExpressionPtr tree = EQExpression::numberExpressionWithNumber(1.0);
+        EQError error;
+        for (int i = 1; i < kEQMaxNestingDepth; ++i)
+            tree = EQExpression::functionExpressionWithFunction("negate", {tree}, &error);
+        QVERIFY(tree);
+        QCOMPARE(tree->depth(), kEQMaxNestingDepth);
+        QVERIFY(!EQExpression::functionExpressionWithFunction("negate", {tree}, &error));
+        QCOMPARE(qs(error.message), kTooDeep);
+        QVERIFY(*tree->copy() == *tree);
+        QCOMPARE(EQMathEvaluator().evaluateExpression(tree, {}, nullptr)->toDouble(), -1.0);
+        // Degree conversion adds no level.
+        EQMathEvaluator degrees;
+        degrees.setAngleMeasurementMode(EQAngleMeasurementMode::Degrees);
+        EQExpressionPtr sine = EQExpression::numberExpressionWithNumber(0.0);
+        for (int i = 1; i < kEQMaxNestingDepth; ++i)
+            sine = EQExpression::functionExpressionWithFunction("sin", {sine});
+        QCOMPARE(degrees.evaluateExpression(sine, {}, nullptr)->toDouble(), 0.0);
+    }
+
+    void runawayEvaluation()
+    {
+        // A substitution that refers to itself, and aliases that call each other, end with an error.
+        EQError error;
+        EQSubstitutions values {{"x", std::string("$x+1")}};
+        QVERIFY(!EQMathEvaluator().evaluateString("$x", values, &error));
+        QCOMPARE(error.codeValue(), 1);
+        QCOMPARE(qs(error.message), QString("evaluation nested too deeply: more than 1024 levels"));
+        EQMathEvaluator evaluator;
+        evaluator.addAlias("ping", "pong");
+        evaluator.addAlias("pong", "ping");
+        EQError loop;
+        QVERIFY(!evaluator.evaluateString("ping(1)", {}, &loop));
+        QCOMPARE(loop.codeValue(), 1);
+    }
+
+    void hugeNumbers()
+    {
+        const std::string digits(10000, '9');
+        const auto value = numberByEvaluatingString(digits);
+        QVERIFY(value);
+        QVERIFY(std::isinf(value->toDouble()));
+        QCOMPARE(numberByEvaluatingString("0." + std::string(10000, '0') + "1")->toDouble(), 0.0);
+        QCOMPARE(numberByEvaluatingString("1e99999999999999999999")->toDouble(), HUGE_VAL);
+        QCOMPARE(numberByEvaluatingString("1e-99999999999999999999")->toDouble(), 0.0);
+        QCOMPARE(
+            numberByEvaluatingString("123456789012345678901234567890")->toDouble(), 123456789012345678901234567890.0);
+    }
+
+    void garbage()
+    {
+        // Random bytes and random mixes of the engine's own symbols, in double and in high precision: every
+        // input ends in a value or an error.
+        std::mt19937 generator(12345);
+        const std::vector<std::string> pieces = {"(",
+            ")",
+            "-",
+            "−",
+            "+",
+            "*",
+            "**",
+            "/",
+            "%",
+            "!",
+            ",",
+            "1",
+            "0.5",
+            "2e3",
+            "0x",
+            "0xf",
+            "π",
+            "τ",
+            "ϕ",
+            "√",
+            "×",
+            "÷",
+            "$",
+            "'",
+            "\"",
+            "\\",
+            "sin",
+            "f",
+            "random",
+            "°",
+            " ",
+            "&&",
+            "<<",
+            "e",
+            ".",
+            "\xff",
+            "\xe2\x88",
+            "abs(",
+            "max(",
+            "nthroot(",
+            "x",
+            "$x",
+            "!",
+            "~"};
+        std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
+        std::uniform_int_distribution<int> length(0, 24);
+        std::uniform_int_distribution<int> byte(0, 255);
+        int values = 0;
+        for (int round = 0; round < 3000; ++round) {
+            std::string input;
+            const int n = length(generator);
+            for (int i = 0; i < n; ++i)
+                input += round % 3 == 0 ? std::string(1, char(byte(generator))) : pieces[pick(generator)];
+            values += runAll(input, round % 2 == 0, round % 4 < 2) == 0;
+        }
+        QVERIFY(values > 0); // some of them are valid expressions
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRobustness)
+#include "tst_eqrobustness.moc"
