@@ -211,8 +211,10 @@ Rectangle {
                 axisX: axisX
                 axisY: axisY
                 color: root.controller.themeColor
-                borderColor: root.controller.themeColor
-                borderWidth: 1.5
+                // No outline: the area's edge is the curve, and stroking five years of points would cost twice
+                // the fill (bench/chart_bench).
+                borderColor: "transparent"
+                borderWidth: 0
                 upperSeries: LineSeries {
                     id: upperSeries
                 }
@@ -226,18 +228,22 @@ Rectangle {
                                                                       root.controller.touchedRate), areaSeries)
                                                        : Qt.point(0, 0)
 
+        // The graph takes touches a little beyond its ends, so that the first and last points are easy to reach.
         MouseArea {
             id: touchArea
             objectName: "chartTouchArea"
-            x: chartView.x + chartView.plotArea.x
+
+            readonly property real reach: 12
+
+            x: chartView.x + chartView.plotArea.x - reach
             y: chartView.y + chartView.plotArea.y
-            width: chartView.plotArea.width
+            width: chartView.plotArea.width + 2 * reach
             height: chartView.plotArea.height
             enabled: root.controller.pointCount > 0
             preventStealing: true
 
             function report(mouse) {
-                const value = chartView.mapToValue(Qt.point(mouse.x + chartView.plotArea.x,
+                const value = chartView.mapToValue(Qt.point(mouse.x - reach + chartView.plotArea.x,
                                                              mouse.y + chartView.plotArea.y), areaSeries);
                 root.controller.touchAtValue(value.x);
             }

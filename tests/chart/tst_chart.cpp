@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QAreaSeries>
+#include <QFile>
 #include <QLineSeries>
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -164,12 +165,13 @@ struct Chart {
         return area && area->upperSeries() ? area->upperSeries()->points() : QList<QPointF> {};
     }
 
-    /// Where point `index` of `count` lies on the screen, at mid-height of the graph.
-    QPoint pointPosition(int index, int count) const
+    /// Where point `index` of `count` lies on the screen, at mid-height of the graph, moved `dx` to the right.
+    QPoint pointPosition(int index, int count, double dx = 0.0) const
     {
-        QQuickItem *area = item(QStringLiteral("chartTouchArea"));
-        const double x = count > 1 ? area->width() * index / (count - 1) : 0.0;
-        return area->mapToScene(QPointF(std::min(x, area->width() - 1), area->height() / 2)).toPoint();
+        QQuickItem *chartView = item(QStringLiteral("chartView"));
+        const QRectF plot = chartView->property("plotArea").toRectF();
+        const double x = plot.x() + (count > 1 ? plot.width() * index / (count - 1) : 0.0) + dx;
+        return chartView->mapToScene(QPointF(x, plot.center().y())).toPoint();
     }
 
     void choosePeriod(int segment) { screen.click(item(QStringLiteral("chartPeriod_") + QString::number(segment))); }
@@ -350,6 +352,42 @@ private slots:
         QTest::mouseRelease(&f.screen.window, Qt::LeftButton, {}, f.pointPosition(1, 3));
         QVERIFY(!popUp->isVisible());
         QCOMPARE(f.controller->touchedIndex(), -1);
+    }
+
+    // Five years of daily closes: every point is drawn, in order, and a touch reaches the last one.
+    void fiveYearsDrawEveryPoint()
+    {
+        QFile fixture(QStringLiteral(TIVORA_CHART_FIXTURE));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        TestHttpServer server;
+        server.setReply(fiat(QStringLiteral("USDEUR=x"), "5y"), Reply::json(fixture.readAll()));
+        Chart f(server, QStringLiteral("USD"), QStringLiteral("EUR"));
+        QVERIFY(f.open());
+        QVERIFY(f.loaded());
+        f.choosePeriod(6);
+        QVERIFY(f.loaded());
+
+        // 1 304 days, one of them without a close.
+        const QList<QPointF> drawn = f.drawn();
+        QCOMPARE(drawn.size(), 1303);
+        double low = drawn.first().y();
+        double high = low;
+        for (qsizetype i = 0; i < drawn.size(); ++i) {
+            QCOMPARE(drawn[i].x(), double(i));
+            low = std::min(low, drawn[i].y());
+            high = std::max(high, drawn[i].y());
+        }
+        QCOMPARE(f.controller->dLowRate(), low);
+        QCOMPARE(f.controller->dHighRate(), high);
+        QVERIFY(f.controller->axisMinY() < low && f.controller->axisMaxY() > high);
+
+        // Just past the end of the graph still reaches the last point.
+        QTest::mousePress(&f.screen.window, Qt::LeftButton, {}, f.pointPosition(1302, 1303, 6));
+        QCOMPARE(f.controller->touchedIndex(), 1302);
+        QVERIFY(f.text(QStringLiteral("chartPopUpText")).startsWith(QStringLiteral("2024-12-30 23:00\n")));
+        QTest::mouseMove(&f.screen.window, f.pointPosition(0, 1303, -6));
+        QCOMPARE(f.controller->touchedIndex(), 0);
+        QTest::mouseRelease(&f.screen.window, Qt::LeftButton, {}, f.pointPosition(0, 1303, -6));
     }
 
     // With a cryptocurrency on one side, both series come against the US dollar and only the times they share
