@@ -24,9 +24,16 @@ $(BUILD)/build.ninja:
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Opens the window. Without a display (no DISPLAY or WAYLAND_DISPLAY) it runs offscreen and shows nothing;
+# QT_QPA_PLATFORM=offscreen makes that explicit, QT_QPA_PLATFORM=xcb asks for X11.
 run: build
-	$(BUILD)/src/app/tivora list
-	$(BUILD)/src/app/tivora convert
+	$(BUILD)/src/app/tivora
+
+# Every screen rendered offscreen into PNG files, light and dark, phone and tablet sized.
+SCREENSHOTS ?= screenshots
+screenshots: build
+	rm -rf $(SCREENSHOTS)
+	QT_QPA_PLATFORM=offscreen $(BUILD)/src/app/tivora --screenshot $(SCREENSHOTS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -98,6 +98,20 @@ AppConfig AppConfig::fromArguments(QStringList &arguments, const QProcessEnviron
     if (config.watchContextFile.isEmpty())
         config.watchContextFile = QDir(config.dataDirectory).filePath(QStringLiteral("watch-context.json"));
 
+    found = false;
+    if (!takeOption(arguments, QStringLiteral("--appearance"), config.appearance, found))
+        config.error = QStringLiteral("--appearance needs light, dark or system");
+    if (!found)
+        config.appearance = environment.value(QStringLiteral("TIVORA_APPEARANCE"));
+    if (!config.appearance.isEmpty() && config.appearance != u"light" && config.appearance != u"dark"
+        && config.appearance != u"system" && config.error.isEmpty())
+        config.error = QStringLiteral("unknown appearance \"%1\": light, dark or system").arg(config.appearance);
+
+    found = false;
+    if (!takeOption(arguments, QStringLiteral("--screenshot"), config.screenshotDirectory, found)
+        || (found && config.screenshotDirectory.isEmpty()))
+        config.error = QStringLiteral("--screenshot needs a directory");
+
     readRateService(arguments, environment, config);
     return config;
 }

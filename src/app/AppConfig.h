@@ -19,6 +19,11 @@ struct AppConfig {
     /// --watch-context FILE or TIVORA_WATCH_CONTEXT: where the companion watch reads the application context;
     /// "watch-context.json" in the data directory by default.
     QString watchContextFile;
+    /// --appearance light|dark|system or TIVORA_APPEARANCE: the window's palette; "system" (follow the platform
+    /// where it tells, else light) by default.
+    QString appearance;
+    /// --screenshot DIR: render each screen into PNG files in DIR instead of opening the window.
+    QString screenshotDirectory;
     QString error; ///< set when an option is malformed
 
     static AppConfig fromArguments(

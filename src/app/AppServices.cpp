@@ -13,7 +13,6 @@ AppServices::AppServices(const AppConfig &config)
     , profile(dbHelper, defaults)
     , utility(dbHelper, profile)
     , mainHelper(utility, dbHelper, profile)
-    , m_language(config.language)
 {
     QXLanguageHelper::setShare(&languageHelper);
     QXDBHelper::setShare(&dbHelper);
@@ -24,6 +23,8 @@ AppServices::AppServices(const AppConfig &config)
     mainHelper.setDecimalSeparatorProvider(&QXExpression::decimalSeparator);
     utility.setRateServiceSettings(config.rateService);
     utility.setWatchSession(&watchSession);
+    mainHelper.setLanguageHelper(&languageHelper);
+    mainHelper.setRunLanguage(config.language);
     // Saving the source, the list or the language changes what the watch shows.
     QObject::connect(&profile, &QXProfile::watchStateSaved, &utility, &QXUtility::sendToWatch);
 }
@@ -43,21 +44,9 @@ QXDBHelper::DeviceSeed AppServices::deviceSeed()
 
 void AppServices::start()
 {
-    dbHelper.openDatabase();
-    profile.loadAllProfileInfo();
-    if (QXDBHelper::needUpgradeDB(profile.dbVersion())) {
-        dbHelper.upgradeDB(profile.dbVersion());
-        utility.reloadFromCurrency();
-    }
-    languageHelper.initLanguageList(QXLanguageHelper::kLanguageList);
-    languageHelper.setLanguage(profile.usedLanguage());
-    if (!m_language.isEmpty())
-        languageHelper.loadLanguage(m_language);
-    if (profile.firstRun()) {
-        utility.sendToWatch();
-        profile.setFirstRun(false);
-        profile.savePrileInfo(QXProfile::FirstRun);
-    }
+    mainHelper.initData();
     mainHelper.getOftenUsedCurrency();
     mainHelper.setInputText(profile.defaultMoney());
+    if (QXDBHelper::needUpgradeDB(profile.dbVersion()))
+        mainHelper.upgradeDBNow();
 }

@@ -20,9 +20,10 @@ public:
     AppServices(const AppServices &) = delete;
     AppServices &operator=(const AppServices &) = delete;
 
-    /// Opens the database, loads the profile, brings an older file up to date, chooses the interface language
-    /// (the configured one for this run, else the profile's), hands the companion watch its first state on the
-    /// very first start, and reads the list and the stored amount.
+    /// The command line's start: opens the database, loads the profile, chooses the interface language (the
+    /// configured one for this run, else the profile's), hands the companion watch its first state on the very
+    /// first start, reads the list and the stored amount, and brings an older file up to date at once. (The
+    /// window starts through AppDelegate, which leaves the upgrade to the main screen's first appearance.)
     void start();
 
     QXUserDefaults defaults;
@@ -36,6 +37,4 @@ public:
 
 private:
     static QXDBHelper::DeviceSeed deviceSeed();
-
-    const QString m_language;
 };

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as QQC2
 import QtCharts
 import Tivora.UiKit
 
@@ -59,12 +58,12 @@ Rectangle {
             Accessible.name: Texts.t.Chart_Back
             Accessible.onPressAction: root.controller.btnBack_Click()
 
-            PathIcon {
+            IconImage {
                 anchors.centerIn: parent
                 width: 26
                 height: 26
-                lineWidth: 2.4
-                path: "M15 5 L8 12 L15 19"
+                name: "back"
+                color: "white"
             }
 
             MouseArea {
@@ -120,12 +119,12 @@ Rectangle {
                 font.bold: true
             }
 
-            PathIcon {
+            IconImage {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 28
                 height: 28
-                strokeColor: QXCellHelper.titleColor
-                path: "M4 12 H19 M14 7 L19 12 L14 17"
+                name: "arrow"
+                color: QXCellHelper.titleColor
             }
 
             Image {
@@ -307,12 +306,13 @@ Rectangle {
             }
         }
 
-        QQC2.BusyIndicator {
+        ActivitySpinner {
             objectName: "chartSpinner"
             anchors.centerIn: parent
-            running: root.controller.loading
-            visible: running
-            palette.dark: QXCellHelper.titleColor
+            width: 30
+            height: 30
+            visible: root.controller.loading
+            color: QXCellHelper.titleColor
         }
 
         Rectangle {
@@ -331,13 +331,12 @@ Rectangle {
             Accessible.name: Texts.t.Chart_Refresh
             Accessible.onPressAction: root.controller.btnRefresh_Click()
 
-            PathIcon {
+            IconImage {
                 anchors.centerIn: parent
                 width: 30
                 height: 30
-                strokeColor: "black"
-                lineWidth: 2.2
-                path: "M19.5 12 A7.5 7.5 0 1 1 16.9 6.3 M17.5 2.5 L17.2 6.6 L13.1 6.4"
+                name: "refresh"
+                color: "black"
             }
 
             MouseArea {

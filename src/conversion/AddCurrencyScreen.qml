@@ -87,12 +87,12 @@ Rectangle {
             Accessible.name: Texts.t.AddCurrency_Done
             Accessible.onPressAction: root.controller.btnDone_Click()
 
-            PathIcon {
+            IconImage {
                 anchors.centerIn: parent
                 width: 26
                 height: 26
-                lineWidth: 2.4
-                path: "M4.5 12.5 L9.5 17.5 L19.5 6.5"
+                name: "done"
+                color: "white"
             }
 
             MouseArea {
@@ -131,15 +131,15 @@ Rectangle {
             radius: 10
             color: QXCellHelper.backgroundColorOfCell
 
-            PathIcon {
+            IconImage {
                 id: magnifier
                 anchors.left: parent.left
                 anchors.leftMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
                 width: 18
                 height: 18
-                strokeColor: QXCellHelper.detailTitleColor
-                path: "M10.5 17 A6.5 6.5 0 1 1 10.5 4 A6.5 6.5 0 1 1 10.5 17 M15.3 15.3 L20.5 20.5"
+                name: "search"
+                color: QXCellHelper.detailTitleColor
             }
 
             QQC2.TextField {
@@ -231,7 +231,7 @@ Rectangle {
                 required property string name
                 required property bool checked
 
-                objectName: "currencyRow_" + shortName
+                objectName: "addCurrencyRow_" + shortName
                 width: ListView.view.width
                 height: 44
                 color: row.checked || rowArea.pressed ? QXCellHelper.backgroundHighlightedColorOfCell
@@ -273,7 +273,7 @@ Rectangle {
                 // The tick: a disc in the theme colour with a white check, or an empty ring.
                 Rectangle {
                     id: check
-                    objectName: "currencyCheck_" + row.shortName
+                    objectName: "addCurrencyCheck_" + row.shortName
                     anchors.right: parent.right
                     anchors.rightMargin: 15
                     anchors.verticalCenter: parent.verticalCenter
@@ -284,13 +284,13 @@ Rectangle {
                     border.width: row.checked ? 0 : 1.5
                     border.color: QXCellHelper.detailTitleColor
 
-                    PathIcon {
+                    IconImage {
                         anchors.centerIn: parent
-                        width: 14
-                        height: 14
-                        lineWidth: 2.8
+                        width: 15
+                        height: 15
                         visible: row.checked
-                        path: "M5 12.5 L10 17.5 L19 7"
+                        name: "done"
+                        color: "white"
                     }
                 }
 

@@ -36,13 +36,12 @@ Rectangle {
         Accessible.name: Texts.t.AddCurrency_HideKeyboard
         Accessible.onPressAction: root.arrowClicked()
 
-        PathIcon {
+        IconImage {
             anchors.centerIn: parent
-            width: 20
-            height: 20
-            strokeColor: root.buttonForegroudColor
-            lineWidth: 2.2
-            path: "M5 9 L12 16 L19 9"
+            width: 22
+            height: 22
+            name: "hide"
+            color: root.buttonForegroudColor
         }
 
         MouseArea {

@@ -13,14 +13,14 @@ QXAddCurrencyController::QXAddCurrencyController(QXDBHelper &dbHelper,
     QXProfile &profile,
     QXLanguageHelper *languageHelper,
     QXMainHelper *delegate,
-    std::unique_ptr<OneShotTimer> searchTimer,
+    std::unique_ptr<QXOneShotTimer> searchTimer,
     QObject *parent)
     : QObject(parent)
     , m_dbHelper(dbHelper)
     , m_profile(profile)
     , m_languageHelper(languageHelper)
     , m_delegate(delegate)
-    , m_timerForSearch(searchTimer ? std::move(searchTimer) : OneShotTimer::create())
+    , m_timerForSearch(searchTimer ? std::move(searchTimer) : std::make_unique<QXQtOneShotTimer>())
     , m_model(new QXCurrencyItemModel([this](const QString &code) { return fullName(code); },
           [this](const QString &code) { return isOftenUsed(code); },
           this))

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OneShotTimer.h"
 #include "QXCurrency.h"
+#include "QXOneShotTimer.h"
 
 #include <QAbstractItemModel>
 #include <QColor>
@@ -48,7 +48,7 @@ public:
         QXProfile &profile,
         QXLanguageHelper *languageHelper,
         QXMainHelper *delegate,
-        std::unique_ptr<OneShotTimer> searchTimer = {},
+        std::unique_ptr<QXOneShotTimer> searchTimer = {},
         QObject *parent = nullptr);
     ~QXAddCurrencyController() override;
 
@@ -96,7 +96,7 @@ private:
     QXProfile &m_profile;
     QPointer<QXLanguageHelper> m_languageHelper;
     QPointer<QXMainHelper> m_delegate;
-    std::unique_ptr<OneShotTimer> m_timerForSearch;
+    std::unique_ptr<QXOneShotTimer> m_timerForSearch;
     QXCurrencyItemModel *m_model;
     QList<QXCurrency> m_arrCurrency;
     std::optional<QList<QXCurrency>> m_arrSearchResult;

@@ -1,12 +1,23 @@
 #include "QXMainHelper.h"
 
+#include "ConversionLog.h"
 #include "QXDBHelper.h"
 #include "QXExpression.h"
+#include "QXInternetCheckHelper.h"
+#include "QXLanguageHelper.h"
+#include "QXMessageBox.h"
 #include "QXNumberText.h"
+#include "QXOneShotTimer.h"
 #include "QXProfile.h"
 #include "QXUtility.h"
+#include "Reachability.h"
 
+#include <QDateTime>
+#include <QLocale>
+#include <QQuickItem>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace
 {
@@ -14,12 +25,18 @@ QXMainHelper *s_shared = nullptr;
 } // namespace
 
 QXMainHelper::QXMainHelper(QXUtility &utility, QXDBHelper &dbHelper, QXProfile &profile, QObject *parent)
-    : QObject(parent)
+    : QAbstractListModel(parent)
     , m_utility(utility)
     , m_dbHelper(dbHelper)
     , m_profile(profile)
+    , m_timerForCurrencyRate(std::make_unique<QXQtOneShotTimer>())
     , m_decimalSeparator(&QXExpression::decimalSeparator)
 {
+    // A currency added on the add-currency screen gets its rate at once.
+    connect(this, &QXMainHelper::rateUpdateRequested, this, &QXMainHelper::updateCurrencyRate);
+    connect(this, &QAbstractItemModel::rowsInserted, this, &QXMainHelper::countChanged);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &QXMainHelper::countChanged);
+    connect(this, &QAbstractItemModel::modelReset, this, &QXMainHelper::countChanged);
 }
 
 QXMainHelper::~QXMainHelper()
@@ -38,10 +55,79 @@ void QXMainHelper::setShare(QXMainHelper *instance)
     s_shared = instance;
 }
 
+void QXMainHelper::setLanguageHelper(QXLanguageHelper *languageHelper)
+{
+    m_languageHelper = languageHelper;
+}
+
+void QXMainHelper::setTimerForCurrencyRate(std::unique_ptr<QXOneShotTimer> timer)
+{
+    if (m_timerForCurrencyRate)
+        m_timerForCurrencyRate->stop();
+    m_timerForCurrencyRate = std::move(timer);
+}
+
 void QXMainHelper::setDecimalSeparatorProvider(std::function<QString()> provider)
 {
     m_decimalSeparator = std::move(provider);
 }
+
+// ---- the list model -------------------------------------------------------------------------------------------
+
+int QXMainHelper::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_arrCurrency.size());
+}
+
+QHash<int, QByteArray> QXMainHelper::roleNames() const
+{
+    return {
+        {ShortNameRole, "shortName"},
+        {NameRole, "name"},
+        {AmountRole, "amount"},
+        {ExponentRole, "exponent"},
+        {IsSourceRole, "isSource"},
+        {ChartVisibleRole, "chartVisible"},
+    };
+}
+
+QVariant QXMainHelper::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const QXCurrency &currency = m_arrCurrency.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case ShortNameRole:
+        return currency.shortName;
+    case NameRole: {
+        const QString name = m_languageHelper ? m_languageHelper->currencyFullName(currency.shortName)
+                                              : QStringLiteral("CurrencyFullName_%1").arg(currency.shortName.toLower());
+        return QStringLiteral("%1 - %2").arg(currency.shortName, name);
+    }
+    case AmountRole:
+    case ExponentRole: {
+        QXAmountLabel label;
+        m_utility.showConvertValue(currency, label);
+        return role == AmountRole ? label.base().toString() : label.superscript().toString();
+    }
+    case IsSourceRole:
+        return currency.shortName == m_profile.fromCurrency();
+    case ChartVisibleRole:
+        return !m_sorting && currency.shortName != m_profile.fromCurrency();
+    default:
+        return {};
+    }
+}
+
+void QXMainHelper::rowsChanged(const QList<int> &roles)
+{
+    if (m_arrCurrency.isEmpty())
+        return;
+    emit dataChanged(index(0), index(int(m_arrCurrency.size()) - 1), roles);
+}
+
+// ---- conversion and the list ------------------------------------------------------------------------------------
 
 bool QXMainHelper::listContainsCode(const QString &listText, const QString &code)
 {
@@ -50,14 +136,14 @@ bool QXMainHelper::listContainsCode(const QString &listText, const QString &code
 
 void QXMainHelper::getOftenUsedCurrency()
 {
+    beginResetModel();
     m_arrCurrency.clear();
     const QString often = m_profile.oftenCurrency();
-    if (often.isEmpty())
-        return;
     for (const QString &code : often.split(u',', Qt::SkipEmptyParts)) {
         if (auto currency = m_dbHelper.getCurrencyByShortName(code))
             m_arrCurrency.append(std::move(*currency));
     }
+    endResetModel();
 }
 
 void QXMainHelper::saveOftenCurrency()
@@ -91,6 +177,7 @@ void QXMainHelper::convertRate()
 
     for (QXCurrency &currency : m_arrCurrency)
         currency.convertValue = m_utility.convertValue(amount, currency);
+    rowsChanged({AmountRole, ExponentRole});
     emit currencyListChanged();
 }
 
@@ -100,10 +187,12 @@ void QXMainHelper::changeFromCurrency(const QString &code)
     m_profile.savePrileInfo(QXProfile::FromCurrency);
     m_utility.reloadFromCurrency();
     emit fromCurrencyChanged();
+    rowsChanged({IsSourceRole, ChartVisibleRole});
 }
 
 void QXMainHelper::selectCurrencyAtIndex(int index)
 {
+    dismissNumberKeyboard();
     if (index < 0 || index >= m_arrCurrency.size())
         return;
     const QString code = m_arrCurrency.at(index).shortName;
@@ -117,7 +206,9 @@ void QXMainHelper::deleteCurrencyAtIndex(int index)
 {
     if (index < 0 || index >= m_arrCurrency.size())
         return;
+    beginRemoveRows(QModelIndex(), index, index);
     const QString deleted = m_arrCurrency.takeAt(index).shortName;
+    endRemoveRows();
     saveOftenCurrency();
     emit currencyListChanged();
 
@@ -135,8 +226,38 @@ void QXMainHelper::moveCurrency(int fromIndex, int toIndex)
 {
     if (fromIndex < 0 || fromIndex >= m_arrCurrency.size() || toIndex < 0 || toIndex >= m_arrCurrency.size())
         return;
-    if (fromIndex != toIndex)
+    if (fromIndex != toIndex) {
+        // The model's destination is the row the moved one ends up before, counted before the move.
+        beginMoveRows(QModelIndex(), fromIndex, fromIndex, QModelIndex(), toIndex > fromIndex ? toIndex + 1 : toIndex);
         m_arrCurrency.move(fromIndex, toIndex);
+        endMoveRows();
+    }
+    saveOftenCurrency();
+    emit currencyListChanged();
+}
+
+void QXMainHelper::dragCurrency(int fromIndex, int toIndex)
+{
+    if (!m_sorting || fromIndex < 0 || fromIndex >= m_arrCurrency.size() || toIndex < 0
+        || toIndex >= m_arrCurrency.size() || fromIndex == toIndex)
+        return;
+    if (m_dragFrom < 0)
+        m_dragFrom = fromIndex;
+    beginMoveRows(QModelIndex(), fromIndex, fromIndex, QModelIndex(), toIndex > fromIndex ? toIndex + 1 : toIndex);
+    m_arrCurrency.move(fromIndex, toIndex);
+    endMoveRows();
+}
+
+void QXMainHelper::endDragCurrency()
+{
+    if (m_dragFrom < 0)
+        return;
+    m_dragFrom = -1;
+    QStringList codes;
+    for (const QXCurrency &currency : std::as_const(m_arrCurrency))
+        codes.append(currency.shortName);
+    if (codes.join(u',') == m_profile.oftenCurrency())
+        return;
     saveOftenCurrency();
     emit currencyListChanged();
 }
@@ -158,5 +279,318 @@ void QXMainHelper::addCurrencyDidCompleted()
             = std::any_of(codes.begin(), codes.end(), [&](const QString &code) { return !before.contains(code); });
         if (added)
             emit rateUpdateRequested();
+        // Applied once: the screen's done and the closing of its sheet both report the end of one edit.
+        m_tmpOftenCurrency = often;
     }
+}
+
+// ---- start-up ---------------------------------------------------------------------------------------------------
+
+void QXMainHelper::applyLanguage()
+{
+    if (!m_languageHelper)
+        return;
+    m_languageHelper->setLanguage(m_profile.usedLanguage());
+    if (!m_runLanguage.isEmpty())
+        m_languageHelper->loadLanguage(m_runLanguage);
+}
+
+void QXMainHelper::initData()
+{
+    m_curOperation = 0;
+    m_dbHelper.openDatabase();
+    m_profile.loadAllProfileInfo();
+    if (m_languageHelper) {
+        m_languageHelper->initLanguageList(QXLanguageHelper::kLanguageList);
+        applyLanguage();
+        connect(m_languageHelper,
+            &QXLanguageHelper::languageChanged,
+            this,
+            &QXMainHelper::reloadForLanguageChange,
+            Qt::UniqueConnection);
+    }
+    if (m_profile.firstRun()) {
+        m_utility.sendToWatch();
+        m_profile.setFirstRun(false);
+        m_profile.savePrileInfo(QXProfile::FirstRun);
+    }
+}
+
+void QXMainHelper::initLayout()
+{
+    m_themeColor = QXUtility::colorByRGB(m_profile.themeColor());
+    emit themeColorChanged();
+    emit languageChanged();
+    setUpdating(false);
+    emit lastUpdateTextChanged();
+    emit fromCurrencyChanged();
+
+    m_inputText = m_profile.defaultMoney();
+    setAmountText(QXExpression::formatToLocalNumberMaxLength(m_inputText, true, kMaxInputLength));
+    setSorting(false);
+    getOftenUsedCurrency();
+
+    setupKeyboardButtonBackgroundImage();
+    setCurOperation(0);
+    convertRate();
+}
+
+void QXMainHelper::initInternetCheckHelper(std::unique_ptr<Reachability> reachability)
+{
+    m_internetCheckHelper = reachability ? std::make_unique<QXInternetCheckHelper>(std::move(reachability))
+                                         : std::make_unique<QXInternetCheckHelper>();
+    connect(m_internetCheckHelper.get(),
+        &QXInternetCheckHelper::internetStatusDidChanged,
+        this,
+        &QXMainHelper::internetStatusDidChanged);
+}
+
+void QXMainHelper::viewDidAppear(QQuickItem *rootView)
+{
+    if (!m_isRun)
+        return;
+    m_isRun = false;
+    btnKeyboard_Click();
+    upgradeDB(rootView);
+}
+
+void QXMainHelper::viewWillDisappear()
+{
+    dismissNumberKeyboard();
+}
+
+void QXMainHelper::upgradeDB(QQuickItem *rootView)
+{
+    if (!QXDBHelper::needUpgradeDB(m_profile.dbVersion()))
+        return;
+    QPointer<QXMainHelper> self(this);
+    QXMessageBox::share()->showScreenWaitInParentView(rootView, [self] {
+        if (self)
+            self->upgradeDBNow();
+    });
+}
+
+void QXMainHelper::upgradeDBNow()
+{
+    m_dbHelper.upgradeDB(m_profile.dbVersion());
+    m_profile.loadAllProfileInfo();
+    applyLanguage();
+    // An upgrade can change the stored theme colour.
+    reloadForThemeChange();
+    m_utility.reloadFromCurrency();
+    emit fromCurrencyChanged();
+    getOftenUsedCurrency();
+    convertRate();
+    emit currencyListChanged();
+    QXMessageBox::share()->dismissScreenWait();
+}
+
+// ---- the rate refresh -------------------------------------------------------------------------------------------
+
+void QXMainHelper::updateCurrencyRate()
+{
+    if (!m_internetCheckHelper || !m_internetCheckHelper->internetEnable())
+        return;
+    // The refresh that runs covers this request too.
+    if (m_updating)
+        return;
+    setUpdating(true);
+    QPointer<QXMainHelper> self(this);
+    m_utility.updateCurrencyRate([self](bool finished) {
+        if (self)
+            self->didUpdateCurrencyRate(finished);
+    });
+}
+
+void QXMainHelper::didUpdateCurrencyRate(bool success)
+{
+    if (success) {
+        if (QXCurrency *from = m_utility.fromCurrency())
+            m_dbHelper.updateRateForCurrency(*from);
+        for (QXCurrency &currency : m_arrCurrency)
+            m_dbHelper.updateRateForCurrency(currency);
+        emit lastUpdateTextChanged();
+        convertRate();
+        m_utility.sendToWatch();
+    }
+    setUpdating(false);
+    emit currencyRateUpdated(success);
+}
+
+void QXMainHelper::stopUpdateCurrencyRate()
+{
+    if (m_timerForCurrencyRate)
+        m_timerForCurrencyRate->stop();
+}
+
+void QXMainHelper::continueUpdateCurrencyRate()
+{
+    stopUpdateCurrencyRate();
+    if (!m_timerForCurrencyRate)
+        return;
+    QPointer<QXMainHelper> self(this);
+    m_timerForCurrencyRate->start(kActivationRefreshDelay, [self] {
+        if (self)
+            self->updateCurrencyRate();
+    });
+}
+
+void QXMainHelper::internetStatusDidChanged(QXInternetCheckHelper *helper)
+{
+    if (!helper || !helper->internetEnable())
+        return;
+    stopUpdateCurrencyRate();
+    updateCurrencyRate();
+}
+
+void QXMainHelper::setUpdating(bool updating)
+{
+    if (m_updating == updating)
+        return;
+    m_updating = updating;
+    emit updatingChanged();
+}
+
+// ---- navigation ---------------------------------------------------------------------------------------------
+
+void QXMainHelper::btnAdd_Click()
+{
+    m_tmpOftenCurrency = m_profile.oftenCurrency();
+    dismissNumberKeyboard();
+    emit addCurrencyRequested();
+}
+
+void QXMainHelper::btnSort_Click()
+{
+    setSorting(!m_sorting);
+}
+
+void QXMainHelper::setSorting(bool sorting)
+{
+    if (m_sorting == sorting)
+        return;
+    m_sorting = sorting;
+    if (m_sorting)
+        dismissNumberKeyboard();
+    else
+        endDragCurrency();
+    emit sortingChanged();
+    rowsChanged({ChartVisibleRole});
+}
+
+void QXMainHelper::btnConfig_Click()
+{
+    emit settingsRequested();
+}
+
+void QXMainHelper::btnChart_Click(int index)
+{
+    if (index < 0 || index >= m_arrCurrency.size())
+        return;
+    emit chartRequested(m_arrCurrency.at(index).shortName);
+}
+
+// ---- the keyboard -------------------------------------------------------------------------------------------
+
+void QXMainHelper::showNumberKeyboard()
+{
+    setCurOperation(1);
+}
+
+void QXMainHelper::dismissNumberKeyboard()
+{
+    setCurOperation(0);
+}
+
+void QXMainHelper::setCurOperation(int operation)
+{
+    if (m_curOperation == operation)
+        return;
+    m_curOperation = operation;
+    emit keyboardShownChanged();
+}
+
+QString QXMainHelper::textForShowInNumberKeyboard(const QString &calculateResult)
+{
+    m_inputText = QXExpression::formatDecimalSeparatorAndGroupingSeparator(calculateResult);
+    convertRate();
+    return calculateResult;
+}
+
+void QXMainHelper::setAmountText(const QString &text)
+{
+    if (m_amountText == text)
+        return;
+    m_amountText = text;
+    emit amountTextChanged();
+}
+
+void QXMainHelper::setupKeyboardButtonBackgroundImage()
+{
+    // The number keyboard is built here once the calculator keyboard exists.
+}
+
+// ---- settings changes -----------------------------------------------------------------------------------------
+
+void QXMainHelper::reloadForLanguageChange()
+{
+    emit languageChanged();
+    emit lastUpdateTextChanged();
+    rowsChanged({NameRole});
+}
+
+void QXMainHelper::reloadForThemeChange()
+{
+    const QColor color = QXUtility::colorByRGB(m_profile.themeColor());
+    if (color != m_themeColor) {
+        m_themeColor = color;
+        emit themeColorChanged();
+    }
+    rowsChanged({});
+    setupKeyboardButtonBackgroundImage();
+}
+
+void QXMainHelper::reloadForDecimal()
+{
+    convertRate();
+}
+
+void QXMainHelper::reloadForSoundChange()
+{
+    setupKeyboardButtonBackgroundImage();
+}
+
+void QXMainHelper::reloadForLocaleChange()
+{
+    setAmountText(QXExpression::formatToLocalNumberMaxLength(m_inputText, true, kMaxInputLength));
+    convertRate();
+    rowsChanged({AmountRole, ExponentRole});
+}
+
+// ---- properties -------------------------------------------------------------------------------------------------
+
+QString QXMainHelper::title() const
+{
+    return m_languageHelper ? m_languageHelper->displayName() : QString();
+}
+
+QString QXMainHelper::lastUpdatedDateText(qint64 seconds)
+{
+    if (seconds < 1)
+        return {};
+    const QDateTime time = QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime);
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(time, QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+QString QXMainHelper::lastUpdateText() const
+{
+    const QString prefix = m_languageHelper ? m_languageHelper->get(QStringLiteral("LastUpdatedTime"))
+                                            : QStringLiteral("LastUpdatedTime");
+    return prefix + lastUpdatedDateText(m_profile.rateLastUpdateTime());
+}
+
+QString QXMainHelper::fromCurrencyCode() const
+{
+    const QXCurrency *from = m_utility.fromCurrency();
+    return from ? from->shortName : QString();
 }

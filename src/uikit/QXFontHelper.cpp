@@ -2,10 +2,12 @@
 
 #include "UiKitLog.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRawFont>
 
 namespace
 {
@@ -84,4 +86,36 @@ void QXFontHelper::applyInterfaceFont(const QString &language)
     QFont font = QGuiApplication::font();
     font.setFamilies(interfaceFamilies(language));
     QGuiApplication::setFont(font);
+}
+
+bool QXFontHelper::amountFontSupports(char32_t character)
+{
+    static const QRawFont font = [] {
+        QFile file(QString::fromLatin1(kAmountFontResource));
+        if (!file.open(QIODevice::ReadOnly))
+            return QRawFont();
+        return QRawFont(file.readAll(), 12);
+    }();
+    return font.isValid() && font.supportsCharacter(character);
+}
+
+QVariantList QXFontHelper::amountRuns(const QString &text)
+{
+    QVariantList runs;
+    QString run;
+    bool runIsSegment = false;
+    const auto flush = [&] {
+        if (!run.isEmpty())
+            runs.append(QVariantMap {{QStringLiteral("text"), run}, {QStringLiteral("segment"), runIsSegment}});
+        run.clear();
+    };
+    for (const char32_t character : QStringView(text).toUcs4()) {
+        const bool segment = amountFontSupports(character);
+        if (segment != runIsSegment)
+            flush();
+        runIsSegment = segment;
+        run += QString::fromUcs4(&character, 1);
+    }
+    flush();
+    return runs;
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -49,6 +50,15 @@ public:
     static void applyInterfaceFont(const QString &language);
 
     [[nodiscard]] QString amountFontFamily() const { return m_amountFontFamily; }
+
+    /// Whether the amount font has a glyph for `character`. It has the digits, ".", "-", ":", the Latin letters
+    /// and the blank, but not "," or the other grouping separators some locales use (U+00A0, U+202F, "’"), nor
+    /// "∞", "×" or the digits of other scripts.
+    [[nodiscard]] static bool amountFontSupports(char32_t character);
+    /// `text` cut into runs that the amount font draws and runs it has no glyphs for, in order: a list of
+    /// {"text": run, "segment": true when the amount font draws it}. The amount field draws the second kind in
+    /// the interface font, so an amount reads correctly in every locale.
+    Q_INVOKABLE [[nodiscard]] static QVariantList amountRuns(const QString &text);
 
 private:
     QString m_amountFontFamily;

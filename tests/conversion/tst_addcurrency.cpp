@@ -1,6 +1,6 @@
 // The add-currency screen: the real QML over QXAddCurrencyController, a real encrypted store in a temporary
 // directory, driven by taps and typing. The search timer is one the test fires itself.
-#include "OneShotTimer.h"
+#include "MainHelperDoubles.h"
 #include "QXAddCurrencyController.h"
 #include "QXCellHelper.h"
 #include "QXCurrencyItemModel.h"
@@ -36,31 +36,6 @@ private:
     QHash<QString, QString> m_values;
 };
 
-/// A timer the test fires itself; it remembers every interval it was armed with.
-class ManualTimer : public OneShotTimer
-{
-public:
-    void start(std::chrono::milliseconds interval, std::function<void()> timeout) override
-    {
-        intervals.append(interval);
-        m_timeout = std::move(timeout);
-    }
-    void stop() override { m_timeout = {}; }
-    [[nodiscard]] bool isActive() const override { return bool(m_timeout); }
-
-    /// Runs the pending call, as the clock would once the interval has passed.
-    void fire()
-    {
-        QVERIFY2(m_timeout, "no search is pending");
-        std::exchange(m_timeout, {})();
-    }
-
-    QList<std::chrono::milliseconds> intervals;
-
-private:
-    std::function<void()> m_timeout;
-};
-
 /// The store, the conversion core and the screen, with the list and source a test asks for. The main screen's
 /// add button is stood in for: the list text as it was is kept before the screen opens.
 struct AddCurrency {
@@ -76,7 +51,7 @@ struct AddCurrency {
         main.getOftenUsedCurrency();
         main.setTmpOftenCurrency(store.profile.oftenCurrency());
 
-        auto manual = std::make_unique<ManualTimer>();
+        auto manual = std::make_unique<ManualOneShotTimer>();
         timer = manual.get();
         controller = std::make_unique<QXAddCurrencyController>(
             store.dbHelper, store.profile, QXLanguageHelper::share(), &main, std::move(manual));
@@ -113,7 +88,7 @@ struct AddCurrency {
         QQuickItem *list = screen.item(QStringLiteral("addCurrencyList"));
         QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 1 /* Center */));
         QMetaObject::invokeMethod(list, "forceLayout");
-        return screen.item(QStringLiteral("currencyRow_") + code);
+        return screen.item(QStringLiteral("addCurrencyRow_") + code);
     }
 
     /// Taps the row of `code`.
@@ -129,7 +104,7 @@ struct AddCurrency {
     {
         QQuickItem *item = row(code);
         return item && item->property("checked").toBool()
-            && screen.item(QStringLiteral("currencyCheck_") + code)->property("color").value<QColor>()
+            && screen.item(QStringLiteral("addCurrencyCheck_") + code)->property("color").value<QColor>()
             == controller->themeColor();
     }
 
@@ -154,7 +129,7 @@ struct AddCurrency {
     StoreFixture store;
     QXUtility utility;
     QXMainHelper main;
-    ManualTimer *timer = nullptr;
+    ManualOneShotTimer *timer = nullptr;
     std::unique_ptr<QXAddCurrencyController> controller;
     std::unique_ptr<QAbstractItemModelTester> tester;
     ScreenWindow screen;
@@ -252,7 +227,7 @@ private slots:
         QVERIFY(f.ticked(QStringLiteral("USDT")));
 
         f.type(QStringLiteral("usd"));
-        f.timer->fire();
+        QVERIFY(f.timer->fire());
         QCOMPARE(f.shownCodes(), QStringList({"USD", "USDT"}));
         QVERIFY(f.ticked(QStringLiteral("USD")));
         QVERIFY(f.ticked(QStringLiteral("USDT")));
@@ -272,7 +247,7 @@ private slots:
         // Tick in the full list, then filter: the filtered row shows it.
         f.tap(QStringLiteral("USD"));
         f.type(QStringLiteral("US"));
-        f.timer->fire();
+        QVERIFY(f.timer->fire());
         QVERIFY(f.ticked(QStringLiteral("USD")));
         QCOMPARE(f.store.profile.oftenCurrency(), QStringLiteral("EUR,JPY,USDT,USD"));
     }
@@ -314,11 +289,10 @@ private slots:
         // Typing alone changes nothing: every keystroke re-arms the half-second pause.
         QCOMPARE(f.shownCodes().size(), 264);
         QVERIFY(f.controller->searchPending());
-        QCOMPARE(
-            f.timer->intervals, QList<std::chrono::milliseconds>(text.size(), QXAddCurrencyController::kSearchDelay));
-        QCOMPARE(f.timer->intervals.first(), std::chrono::milliseconds(500));
+        QCOMPARE(f.timer->starts, int(text.size()));
+        QCOMPARE(f.timer->interval, std::chrono::milliseconds(500));
 
-        f.timer->fire();
+        QVERIFY(f.timer->fire());
         QVERIFY(!f.controller->searchPending());
         QCOMPARE(f.shownCodes(), codes);
         QCOMPARE(f.controller->filtering(), true);
@@ -329,13 +303,13 @@ private slots:
         AddCurrency f(QStringLiteral("USD,EUR,JPY"), QStringLiteral("USD"));
         QVERIFY(f.open());
         f.type(QStringLiteral("eu"));
-        f.timer->fire();
+        QVERIFY(f.timer->fire());
         QCOMPARE(f.shownCodes().size(), 5);
 
         QTest::keyClick(&f.screen.window, Qt::Key_Backspace);
         QTest::keyClick(&f.screen.window, Qt::Key_Backspace);
         QCOMPARE(f.shownCodes().size(), 5);
-        f.timer->fire();
+        QVERIFY(f.timer->fire());
         QCOMPARE(f.shownCodes().size(), 264);
         QVERIFY(!f.controller->filtering());
     }
@@ -359,7 +333,7 @@ private slots:
 
         f.type(QStringLiteral("eu"));
         if (searched)
-            f.timer->fire();
+            QVERIFY(f.timer->fire());
         QVERIFY(cancel->isVisible());
         QCOMPARE(accessibleName(cancel), QStringLiteral("Cancel"));
         f.screen.click(cancel);
@@ -447,6 +421,9 @@ private slots:
             shown << currency.shortName;
         QCOMPARE(shown.join(u','), list);
 
+        QCOMPARE(refreshes.size(), requests.isEmpty() ? 0 : 1);
+        // The window reports the sheet's closing too: nothing more happens.
+        f.main.addCurrencyDidCompleted();
         QCOMPARE(refreshes.size(), requests.isEmpty() ? 0 : 1);
         if (!requests.isEmpty())
             QTRY_COMPARE_WITH_TIMEOUT(refreshesDone, 1, 30000);

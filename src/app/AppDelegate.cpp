@@ -1,0 +1,131 @@
+#include "AppDelegate.h"
+
+#include "AppScreens.h"
+#include "AppServices.h"
+#include "QXFontHelper.h"
+#include "QXLanguageHelper.h"
+#include "QXMainHelper.h"
+#include "ScreenFactory.h"
+
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTimer>
+
+namespace
+{
+Q_LOGGING_CATEGORY(lcAppDelegate, "tivora.app")
+
+constexpr QSize kPhoneSize(390, 844);
+} // namespace
+
+AppDelegate::AppDelegate(const AppConfig &config, QObject *parent) : QObject(parent), m_config(config) { }
+
+AppDelegate::~AppDelegate()
+{
+    // The window and its items go before the controllers they show.
+    m_engine.reset();
+    m_screens.reset();
+}
+
+QXCellHelper::Appearance AppDelegate::appearanceFromText(const QString &text)
+{
+    const QString value = text.trimmed().toLower();
+    if (value == u"light")
+        return QXCellHelper::Appearance::Light;
+    if (value == u"dark")
+        return QXCellHelper::Appearance::Dark;
+    return QXCellHelper::Appearance::System;
+}
+
+bool AppDelegate::start()
+{
+    // The screens draw their own controls; the Basic style lets them do so the same way everywhere. The style
+    // can be chosen only before the first window of the process loads.
+    static const bool styled = [] {
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        return true;
+    }();
+    Q_UNUSED(styled);
+    QXCellHelper::share()->setAppearance(appearanceFromText(m_config.appearance));
+
+    m_services = std::make_unique<AppServices>(m_config);
+    AppServices &services = *m_services;
+    // The interface font names the CJK family of the interface language, so Han text never depends on the
+    // process locale.
+    connect(&services.languageHelper, &QXLanguageHelper::languageChanged, this, [this] {
+        QXFontHelper::applyInterfaceFont(m_services->languageHelper.currentFolder());
+    });
+    services.mainHelper.initData();
+    QXFontHelper::applyInterfaceFont(services.languageHelper.currentFolder());
+    if (m_beforeLayout)
+        m_beforeLayout(services);
+    services.mainHelper.initLayout();
+
+    m_screens = std::make_unique<ScreenFactory>(&services.mainHelper, nullptr);
+    registerScreens(*m_screens, services);
+
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    // The QML modules live in the resources under their URI paths (":/Tivora/UiKit/qmldir").
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    m_engine->load(QUrl(QStringLiteral("qrc:/Tivora/App/Main.qml")));
+    const QList<QObject *> roots = m_engine->rootObjects();
+    m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+    if (!m_window) {
+        qCCritical(lcAppDelegate) << "the main window could not be loaded";
+        return false;
+    }
+
+    QSize size = m_initialSize;
+    if (!size.isValid()) {
+        size = kPhoneSize;
+        if (const QScreen *screen = m_window->screen()) {
+            // A phone-shaped window that fits the desktop, with room for the window frame.
+            const QRect available = screen->availableGeometry();
+            if (available.height() > 200)
+                size.setHeight(std::clamp(available.height() - 80, m_window->minimumHeight(), kPhoneSize.height()));
+        }
+    }
+    m_window->resize(size);
+
+    connect(m_window, &QQuickWindow::frameSwapped, this, &AppDelegate::firstFrameSwapped, Qt::QueuedConnection);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            applicationDidBecomeActive();
+    });
+    m_window->show();
+    return true;
+}
+
+QQuickItem *AppDelegate::mainScreen() const
+{
+    return m_window ? m_window->findChild<QQuickItem *>(QStringLiteral("mainScreen")) : nullptr;
+}
+
+void AppDelegate::firstFrameSwapped()
+{
+    if (m_appeared || !m_window)
+        return;
+    m_appeared = true;
+    disconnect(m_window, &QQuickWindow::frameSwapped, this, &AppDelegate::firstFrameSwapped);
+    AppServices &services = *m_services;
+    if (m_watchNetwork)
+        services.mainHelper.initInternetCheckHelper();
+    services.mainHelper.viewDidAppear(m_window->contentItem());
+    // The platform may have told of the activation before the window was up.
+    if (m_activations == 0 && QGuiApplication::applicationState() == Qt::ApplicationActive)
+        applicationDidBecomeActive();
+    emit mainScreenAppeared();
+}
+
+void AppDelegate::applicationDidBecomeActive()
+{
+    if (m_activations++ > 0)
+        emit returnedToForeground();
+    if (m_refreshOnActivation && m_services)
+        m_services->mainHelper.continueUpdateCurrencyRate();
+}
