@@ -11,6 +11,8 @@ Rectangle {
     objectName: "addCurrencyScreen"
 
     required property QtObject controller
+    /// Rounded corners, for a presentation as a dialog; square (0) when the screen fills the window.
+    property real cornerRadius: 0
 
     signal closeRequested()
 
@@ -22,6 +24,7 @@ Rectangle {
     }
 
     color: QXCellHelper.backgroundColorOfTable
+    radius: root.cornerRadius
     focus: true
 
     Keys.onPressed: event => {
@@ -57,7 +60,16 @@ Rectangle {
         anchors.top: parent.top
         width: parent.width
         height: 56
+        radius: root.cornerRadius
         color: root.controller.themeColor
+
+        // Square lower corners under rounded upper ones.
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: parent.radius
+            color: parent.color
+        }
 
         Text {
             objectName: "addCurrencyTitle"
@@ -208,13 +220,22 @@ Rectangle {
         anchors.top: searchBar.bottom
         anchors.bottom: parent.bottom
         width: parent.width
+        radius: root.cornerRadius
         color: QXCellHelper.backgroundColorOfCell
+
+        // Square upper corners over rounded lower ones.
+        Rectangle {
+            width: parent.width
+            height: parent.radius
+            color: parent.color
+        }
 
         ListView {
             id: list
             objectName: "addCurrencyList"
             anchors.fill: parent
-            anchors.bottomMargin: accessoryBar.visible ? accessoryBar.height + root.keyboardHeight : 0
+            // Rows stop short of rounded lower corners.
+            anchors.bottomMargin: accessoryBar.visible ? accessoryBar.height + root.keyboardHeight : root.cornerRadius
             clip: true
             activeFocusOnTab: true
             boundsBehavior: Flickable.StopAtBounds
