@@ -365,6 +365,19 @@ private slots:
         // The text stays and its search still runs.
         QCOMPARE(field->property("text").toString(), QStringLiteral("e"));
         QVERIFY(f.controller->searchPending());
+
+        // Dragging the list ends editing too.
+        f.type(QStringLiteral("u"));
+        QVERIFY(field->hasActiveFocus());
+        QQuickItem *list = f.screen.item(QStringLiteral("addCurrencyList"));
+        const QPoint from = ScreenWindow::centreOf(list);
+        QTest::mousePress(&f.screen.window, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(&f.screen.window, from - QPoint(0, 12 * step), 16);
+        QTest::mouseRelease(&f.screen.window, Qt::LeftButton, {}, from - QPoint(0, 120), 16);
+        QVERIFY(!field->hasActiveFocus());
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(field->property("text").toString(), QStringLiteral("eu"));
     }
 
     // Done hands the edit to the main screen's logic: the source follows the list, and a refresh starts only
