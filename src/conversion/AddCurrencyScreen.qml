@@ -13,6 +13,8 @@ Rectangle {
     required property QtObject controller
     /// Rounded corners, for a presentation as a dialog; square (0) when the screen fills the window.
     property real cornerRadius: 0
+    /// The search field is being edited or holds text: cancel is offered.
+    readonly property bool searching: searchField.activeFocus || searchField.text.length > 0
 
     signal closeRequested()
 
@@ -21,6 +23,13 @@ Rectangle {
         searchField.focus = false;
         Qt.inputMethod.hide();
         list.forceActiveFocus();
+    }
+
+    // Cancel of the search field: empty it, end editing, and show every currency again.
+    function cancelSearch() {
+        searchField.clear();
+        endEditing();
+        root.controller.searchBarCancelButtonClicked();
     }
 
     color: QXCellHelper.backgroundColorOfTable
@@ -35,14 +44,6 @@ Rectangle {
             else
                 root.controller.btnDone_Click();
         }
-    }
-
-    readonly property bool searching: searchField.activeFocus || searchField.text.length > 0
-
-    function cancelSearch() {
-        searchField.clear();
-        endEditing();
-        root.controller.searchBarCancelButtonClicked();
     }
 
     Connections {

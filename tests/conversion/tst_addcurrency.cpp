@@ -318,15 +318,19 @@ private slots:
     void cancelRestoresTheFullList_data()
     {
         QTest::addColumn<bool>("searched");
-        QTest::newRow("right after typing") << false;
-        QTest::newRow("after the search ran") << true;
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("right after typing") << false << false;
+        QTest::newRow("after the search ran") << true << false;
+        QTest::newRow("by the Escape key") << true << true;
     }
 
     void cancelRestoresTheFullList()
     {
         QFETCH(bool, searched);
+        QFETCH(bool, escape);
         AddCurrency f(QStringLiteral("USD,EUR,JPY"), QStringLiteral("USD"));
         QVERIFY(f.open());
+        QSignalSpy closed(f.controller.get(), &QXAddCurrencyController::closeRequested);
         QQuickItem *cancel = f.screen.item(QStringLiteral("addCurrencySearchCancel"));
         QQuickItem *field = f.screen.item(QStringLiteral("addCurrencySearchField"));
         QVERIFY(!cancel->isVisible());
@@ -336,7 +340,10 @@ private slots:
             QVERIFY(f.timer->fire());
         QVERIFY(cancel->isVisible());
         QCOMPARE(accessibleName(cancel), QStringLiteral("Cancel"));
-        f.screen.click(cancel);
+        if (escape)
+            QTest::keyClick(&f.screen.window, Qt::Key_Escape);
+        else
+            f.screen.click(cancel);
 
         QCOMPARE(field->property("text").toString(), QString());
         QVERIFY(!field->hasActiveFocus());
@@ -344,6 +351,13 @@ private slots:
         QVERIFY(!f.controller->searchPending());
         QVERIFY(!f.controller->filtering());
         QCOMPARE(f.shownCodes().size(), 264);
+        QCOMPARE(closed.size(), 0);
+
+        // Without a search, Escape is done.
+        if (escape) {
+            QTest::keyClick(&f.screen.window, Qt::Key_Escape);
+            QCOMPARE(closed.size(), 1);
+        }
     }
 
     void theHideArrowEndsEditing()
