@@ -7,12 +7,18 @@
 // The peers read the same expressions in their own syntax ("^" for power, the percent written out).
 // After the run a table gives FullPath's time as a ratio of each peer's.
 //
+// Decimal cases: the sine series, Newton's square root and a 20-term sum as routines (DecimalSin, DecimalSqrt,
+// DecimalSum20), each reported against bench/decimal_reference.py, which runs the same algorithms with
+// Python's C-accelerated decimal module at 38 digits in the same run; and the expressions "sin(1)",
+// "sqrt(2)" and a 20-term sum evaluated in double and in high precision (EvaluateString/…).
+//
 // `engine_bench --keypresses=N [--case=K]` skips the benchmarks and runs the full path N times for each
 // expression (or expression K only) inside runKeyPresses(), for an instruction count per key press:
 //   valgrind --tool=callgrind --toggle-collect='*runKeyPresses*' engine_bench --keypresses=1000 --case=0
 #include "EQExpressionRewriter.h"
 #include "EQMathEvaluator.h"
 #include "EQParser.h"
+#include "detail/EQDecimalMath.h"
 
 #include <benchmark/benchmark.h>
 #include <fparser.hh>
@@ -149,6 +155,58 @@ void FParser(benchmark::State &state)
     state.SetLabel(c.name);
 }
 
+// Decimal cases: the routines alone, and the full evaluation of the same expressions in both precisions.
+namespace dm = eq::detail::decimalmath;
+
+std::string twentyTermSum()
+{
+    std::string sum;
+    for (int i = 1; i <= 20; ++i) {
+        if (i > 1)
+            sum += '+';
+        sum += std::to_string(i) + "." + std::to_string(i);
+    }
+    return sum;
+}
+
+void DecimalSin(benchmark::State &state)
+{
+    const eq::EQDecimal one = eq::EQDecimal::fromInteger(1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(dm::sin(one));
+}
+
+void DecimalSqrt(benchmark::State &state)
+{
+    const eq::EQDecimal two = eq::EQDecimal::fromInteger(2);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(dm::sqrt(two));
+}
+
+void DecimalSum20(benchmark::State &state)
+{
+    std::vector<eq::EQDecimal> values;
+    for (int i = 1; i <= 20; ++i)
+        values.push_back(*eq::EQDecimal::fromString(std::to_string(i) + "." + std::to_string(i)));
+    for (auto _ : state) {
+        eq::EQDecimal sum;
+        for (const eq::EQDecimal &v : values)
+            sum = eq::EQDecimal::add(sum, v);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+// Tokenize, parse and evaluate (no rewriting, which would fold the constant anyway) in one precision.
+void Evaluation(benchmark::State &state, const std::string &text, bool highPrecision)
+{
+    eq::EQMathEvaluator evaluator;
+    evaluator.setUsesHighPrecisionEvaluation(highPrecision);
+    for (auto _ : state) {
+        eq::EQError error;
+        benchmark::DoNotOptimize(evaluator.evaluateString(text, eq::EQMathEvaluator::noSubstitutions(), &error));
+    }
+}
+
 void registerBenchmarks()
 {
     const int count = int(cases().size());
@@ -156,6 +214,34 @@ void registerBenchmarks()
     benchmark::RegisterBenchmark("Evaluate", Evaluate)->DenseRange(0, count - 1);
     benchmark::RegisterBenchmark("MuParser", MuParser)->DenseRange(0, count - 1);
     benchmark::RegisterBenchmark("FParser", FParser)->DenseRange(0, count - 1);
+    benchmark::RegisterBenchmark("DecimalSin", DecimalSin);
+    benchmark::RegisterBenchmark("DecimalSqrt", DecimalSqrt);
+    benchmark::RegisterBenchmark("DecimalSum20", DecimalSum20);
+    static const std::string sum20 = twentyTermSum();
+    for (const bool high : {false, true}) {
+        const std::string mode = high ? "/decimal" : "/double";
+        benchmark::RegisterBenchmark(("EvaluateString/sin(1)" + mode).c_str(), Evaluation, std::string("sin(1)"), high);
+        benchmark::RegisterBenchmark(
+            ("EvaluateString/sqrt(2)" + mode).c_str(), Evaluation, std::string("sqrt(2)"), high);
+        benchmark::RegisterBenchmark(("EvaluateString/sum20" + mode).c_str(), Evaluation, sum20, high);
+    }
+}
+
+// Runs bench/decimal_reference.py (Python's decimal module running the same algorithms) and reads its
+// microseconds per call.
+std::map<std::string, double> pythonReference()
+{
+    std::map<std::string, double> times;
+    const std::string command = std::string("python3 '") + TIVORA_BENCH_DIR + "/decimal_reference.py' 2>/dev/null";
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return times;
+    char name[64];
+    double microseconds = 0;
+    while (std::fscanf(pipe, "%63s %lf", name, &microseconds) == 2)
+        times[name] = microseconds;
+    pclose(pipe);
+    return times;
 }
 
 // Prints the console report, then FullPath as a ratio of each peer per expression.
@@ -200,9 +286,33 @@ public:
                 ours / mu,
                 ours / fp);
         }
+        printDecimalRatios();
     }
 
 private:
+    // Processor time on both sides (the script times itself with time.process_time).
+    void printDecimalRatios()
+    {
+        if (!m_times.count("DecimalSin"))
+            return;
+        const auto python = pythonReference();
+        if (python.empty()) {
+            std::printf("\npython3 with its decimal module did not run: no decimal reference\n");
+            return;
+        }
+        std::printf("\n%-14s %12s %12s %10s\n", "decimal", "ours", "python", "ratio");
+        const std::pair<const char *, const char *> pairs[]
+            = {{"sin", "DecimalSin"}, {"sqrt", "DecimalSqrt"}, {"sum20", "DecimalSum20"}};
+        for (const auto &[name, benchmark] : pairs) {
+            const auto ours = m_times.find(benchmark);
+            const auto reference = python.find(name);
+            if (ours == m_times.end() || reference == python.end())
+                continue;
+            const double theirs = reference->second * 1000;
+            std::printf("%-14s %10.0fns %10.0fns %10.3f\n", name, ours->second, theirs, ours->second / theirs);
+        }
+    }
+
     std::map<std::string, double> m_times;
 };
 

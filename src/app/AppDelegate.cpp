@@ -6,6 +6,7 @@
 #include "QXLanguageHelper.h"
 #include "QXMainHelper.h"
 #include "ScreenFactory.h"
+#include "SettingsWiring.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -55,6 +56,7 @@ bool AppDelegate::start()
 
     m_services = std::make_unique<AppServices>(m_config);
     AppServices &services = *m_services;
+    setUpReviewPrompt(*this);
     // The interface font names the CJK family of the interface language, so Han text never depends on the
     // process locale.
     connect(&services.languageHelper, &QXLanguageHelper::languageChanged, this, [this] {

@@ -7,6 +7,7 @@
 #include "ScreenFactory.h"
 #include "ScreenshotRateServer.h"
 #include "ScreenshotRunner.h"
+#include "SettingsWiring.h"
 
 #include <QQuickItem>
 
@@ -148,10 +149,12 @@ void registerScreens(ScreenFactory &factory, AppServices &services)
 {
     registerAddCurrencyScreen(factory, services);
     registerChartScreen(factory, services);
+    registerSettingsScreens(factory, services);
 }
 
 void registerScreenshotScenes(ScreenshotRunner &runner)
 {
     addAddCurrencyScenes(runner);
     addChartScenes(runner);
+    registerSettingsScreenshotScenes(runner);
 }

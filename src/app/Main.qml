@@ -51,6 +51,10 @@ QQC2.ApplicationWindow {
             sheet.close();
             return true;
         }
+        // A screen with something open over it (a picker) closes that first.
+        if (stack.currentItem && typeof stack.currentItem.closeOverlay === "function"
+                && stack.currentItem.closeOverlay())
+            return true;
         if (stack.depth > 1) {
             stack.pop();
             return true;

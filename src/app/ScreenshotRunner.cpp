@@ -168,6 +168,8 @@ void ScreenshotRunner::addMainScreenScenes()
             prepareData(services);
             services.mainHelper.getOftenUsedCurrency();
             services.mainHelper.convertRate();
+            // The source area shows the restored source again (the scenes after this one show the main screen).
+            emit services.mainHelper.fromCurrencyChanged();
         }});
 }
 

@@ -305,7 +305,12 @@ EQExpressionPtr EQExpression::simplifiedExpressionWithEvaluator(EQMathEvaluator 
         : std::span<EQExpressionPtr>(inlineArguments.data(), original.size());
     bool changed = false;
     bool allNumbers = true;
+    // A percent sign as the second operand of an add or subtract takes the folded first operand as its base.
+    const bool additive = original.size() == 2 && (function() == "add" || function() == "subtract");
+    std::optional<EQFunctionEvaluator::PercentBaseScope> percentBase;
     for (size_t i = 0; i < original.size(); ++i) {
+        if (additive && i == 1 && simplified[0]->expressionType() == EQExpressionType::Number)
+            percentBase.emplace(*this, simplified[0]->number());
         EQExpressionPtr s = original[i]->simplifiedExpressionWithEvaluator(evaluator, error);
         if (!s)
             return nullptr;
@@ -313,6 +318,7 @@ EQExpressionPtr EQExpression::simplifiedExpressionWithEvaluator(EQMathEvaluator 
         allNumbers = allNumbers && s->expressionType() == EQExpressionType::Number;
         simplified[i] = std::move(s);
     }
+    percentBase.reset();
     EQMathEvaluator &e = evaluator ? *evaluator : EQMathEvaluator::defaultMathEvaluator();
     if (allNumbers) {
         // Evaluated as this node over the folded arguments: the node keeps its place in the tree, so a percent

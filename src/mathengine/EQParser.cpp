@@ -28,11 +28,11 @@ bool isOperatorWithFunction(const EQMathStringToken *token, const char *function
 class TermBuilder
 {
 public:
-    explicit TermBuilder(EQMathStringTokenizer &tokenizer) : m_tokenizer(tokenizer) { }
+    TermBuilder(EQMathStringTokenizer &tokenizer, EQTermArena &arena) : m_tokenizer(tokenizer), m_arena(arena) { }
 
-    std::unique_ptr<EQGroupTerm> root(EQError *error)
+    EQGroupTerm *root(EQError *error)
     {
-        auto group = std::make_unique<EQGroupTerm>();
+        auto *group = m_arena.make<EQGroupTerm>();
         while (m_tokenizer.peekNextObject()) {
             EQParserTermPtr term = readTerm(1, error);
             if (!term)
@@ -52,21 +52,21 @@ private:
         }
         switch (token->tokenType()) {
         case EQTokenType::Number:
-            return std::make_unique<EQNumberTerm>(token);
+            return m_arena.make<EQNumberTerm>(token);
         case EQTokenType::Variable:
-            return std::make_unique<EQVariableTerm>(token);
+            return m_arena.make<EQVariableTerm>(token);
         case EQTokenType::Function:
             return readFunction(token, level, error);
         case EQTokenType::Operator:
             break;
         }
         if (isOperatorWithFunction(token, "open_paren")) {
-            auto group = std::make_unique<EQGroupTerm>();
+            auto *group = m_arena.make<EQGroupTerm>();
             if (!readGroupBody(*group, level, error))
                 return nullptr;
             return group;
         }
-        return std::make_unique<EQOperatorTerm>(token);
+        return m_arena.make<EQOperatorTerm>(token);
     }
 
     // Reads terms up to the matching ")" (the "(" is already consumed).
@@ -95,7 +95,7 @@ private:
 
     EQParserTermPtr readFunction(const EQMathStringToken *name, int level, EQError *error)
     {
-        auto function = std::make_unique<EQFunctionTerm>(name, name->token());
+        auto *function = m_arena.make<EQFunctionTerm>(name, name->token());
         EQGroupTerm group;
         EQError groupError;
         const bool opened = isOperatorWithFunction(m_tokenizer.peekNextObject(), "open_paren");
@@ -116,7 +116,7 @@ private:
             if (piece.size() == 1) {
                 function->addSubterm(std::move(piece.front()));
             } else if (piece.size() > 1 || !final) {
-                auto argument = std::make_unique<EQGroupTerm>();
+                auto *argument = m_arena.make<EQGroupTerm>();
                 for (EQParserTermPtr &term : piece)
                     argument->addSubterm(std::move(term));
                 function->addSubterm(std::move(argument));
@@ -135,6 +135,7 @@ private:
     }
 
     EQMathStringTokenizer &m_tokenizer;
+    EQTermArena &m_arena;
 };
 
 } // namespace
@@ -381,7 +382,8 @@ bool EQGroupTerm::reduce(const EQParser &parser, EQError *error)
     };
     // Replaces the operator at `at` by a function term over one or two operands.
     const auto makeFunction = [&](int at, int first, int second) -> bool {
-        auto function = std::make_unique<EQFunctionTerm>(items[size_t(at)]->token(), operatorAt(at).operatorFunction());
+        auto *function
+            = parser.termArena().make<EQFunctionTerm>(items[size_t(at)]->token(), operatorAt(at).operatorFunction());
         function->addSubterm(std::move(items[size_t(first)]));
         if (second >= 0)
             function->addSubterm(std::move(items[size_t(second)]));
@@ -429,7 +431,7 @@ bool EQGroupTerm::reduce(const EQParser &parser, EQError *error)
                 }
                 if (end < 0)
                     return fail(makeError(EQMessage::NoRightOperandUnary, {items[size_t(last)]->token()->token()}));
-                auto group = std::make_unique<EQGroupTerm>();
+                auto *group = parser.termArena().make<EQGroupTerm>();
                 for (int k = right;;) {
                     const int following = next[k];
                     group->addSubterm(std::move(items[size_t(k)]));
@@ -528,8 +530,14 @@ EQExpressionPtr EQParser::parsedExpressionWithError(EQError *error)
 {
     m_tokenizer->reset();
     EQError local;
-    TermBuilder builder(*m_tokenizer);
-    std::unique_ptr<EQGroupTerm> root = builder.root(&local);
+    EQTermArena arena;
+    m_arena = &arena;
+    struct ArenaReset {
+        EQTermArena *&arena;
+        ~ArenaReset() { arena = nullptr; }
+    } reset {m_arena};
+    TermBuilder builder(*m_tokenizer, arena);
+    EQGroupTerm *root = builder.root(&local);
     if (!root || !root->resolveWithParser(*this, 0, &local)) {
         reportError(error, std::move(local));
         return nullptr;

@@ -11,6 +11,11 @@
 namespace eq
 {
 
+namespace detail
+{
+class EQTermArena;
+}
+
 /// Turns a tokenizer's tokens into an expression tree: first groups them into terms (one level per
 /// parenthesis pair and function call), then reduces each group by repeatedly applying its operator of
 /// highest precedence (the leftmost, or the rightmost of several right-associative ones). "1+2*3" gives
@@ -35,8 +40,13 @@ public:
     [[nodiscard]] const EQMathOperatorSetPtr &operatorSet() const { return m_operatorSet; }
     [[nodiscard]] const std::shared_ptr<EQMathStringTokenizer> &tokenizer() const { return m_tokenizer; }
 
+    /// The arena of the parse in progress (for the terms that reduction creates).
+    [[nodiscard]] detail::EQTermArena &termArena() const { return *m_arena; }
+
 private:
     explicit EQParser(std::shared_ptr<EQMathStringTokenizer> tokenizer);
+
+    detail::EQTermArena *m_arena = nullptr;
 
     std::shared_ptr<EQMathStringTokenizer> m_tokenizer;
     EQMathOperatorSetPtr m_operatorSet;

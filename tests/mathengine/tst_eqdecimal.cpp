@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <random>
 
 using namespace eq;
 using CE = EQDecimal::CalculationError;
@@ -218,6 +219,29 @@ private slots:
             r = EQDecimal::divide(x, y, &reported);
         QCOMPARE(str(r), expected);
         QCOMPARE(reported, error);
+    }
+
+    void divisionRoundTrips()
+    {
+        // Quotients of wide mantissas: q × b gives a back to the last digit.
+        std::mt19937_64 generator(7);
+        for (int i = 0; i < 2000; ++i) {
+            const auto digits = [&] {
+                std::string text = std::to_string(generator() % 9 + 1);
+                const int length = int(generator() % 38);
+                for (int k = 0; k < length; ++k)
+                    text += char('0' + generator() % 10);
+                return text + "e" + std::to_string(int(generator() % 40) - 20);
+            };
+            const EQDecimal a = d(digits().c_str());
+            const EQDecimal b = d(digits().c_str());
+            const EQDecimal q = EQDecimal::divide(a, b);
+            const EQDecimal back = EQDecimal::multiply(q, b);
+            const EQDecimal difference = EQDecimal::subtract(back, a);
+            const EQDecimal bound = EQDecimal::multiply(a, d("1e-36"));
+            QVERIFY2(!(bound < difference) && !(difference < bound.negated()),
+                qPrintable(str(a) + " / " + str(b) + " = " + str(q)));
+        }
     }
 
     void power()

@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <cmath>
 #include <random>
 
 using namespace eq;
@@ -116,6 +117,27 @@ private slots:
         for (int i = 1; i < kEQMaxNestingDepth; ++i)
             sine = EQExpression::functionExpressionWithFunction("sin", {sine});
         QCOMPARE(degrees.evaluateExpression(sine, {}, nullptr)->toDouble(), 0.0);
+    }
+
+    void percentChains()
+    {
+        // Each percent sign takes the running total as its base: evaluating, folding and rewriting such a chain
+        // must take linear time, not evaluate the left part again at every level.
+        std::string chain = "1";
+        for (int i = 0; i < 200; ++i)
+            chain += "+1%";
+        const auto tree = parse(QString::fromStdString(chain), nullptr, calculatorOperatorSet());
+        QVERIFY(tree);
+        const double expected = std::pow(1.01, 200);
+        for (const bool high : {false, true}) {
+            EQMathEvaluator evaluator;
+            evaluator.setUsesHighPrecisionEvaluation(high);
+            QVERIFY(std::fabs(evaluator.evaluateExpression(tree, {}, nullptr)->toDouble() / expected - 1) < 1e-12);
+            const auto folded
+                = EQExpressionRewriter::defaultRewriter().expressionByRewritingExpression(tree, evaluator);
+            QCOMPARE(folded->expressionType(), EQExpressionType::Number);
+            QVERIFY(std::fabs(folded->number().toDouble() / expected - 1) < 1e-12);
+        }
     }
 
     void runawayEvaluation()

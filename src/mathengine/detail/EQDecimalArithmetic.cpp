@@ -43,16 +43,6 @@ struct U256 {
     [[nodiscard]] bool fits128() const { return w[2] == 0 && w[3] == 0; }
     [[nodiscard]] Mantissa low128() const { return (Mantissa(w[1]) << 64) | w[0]; }
     [[nodiscard]] bool isZero() const { return (w[0] | w[1] | w[2] | w[3]) == 0; }
-    [[nodiscard]] int bitLength() const
-    {
-        for (int i = 3; i >= 0; --i) {
-            if (w[size_t(i)])
-                return i * 64 + 64 - __builtin_clzll(w[size_t(i)]);
-        }
-        return 0;
-    }
-    [[nodiscard]] bool bit(int i) const { return (w[size_t(i / 64)] >> (i % 64)) & 1; }
-    void setBit(int i) { w[size_t(i / 64)] |= u64(1) << (i % 64); }
 
     // this = this * m + add (m, add small); the caller keeps the value below 2^256.
     void mulAdd(u64 m, u64 add = 0)
@@ -67,13 +57,13 @@ struct U256 {
     // this /= d, returning the remainder.
     u64 divSmall(u64 d)
     {
-        Mantissa remainder = 0;
-        for (int i = 3; i >= 0; --i) {
-            const Mantissa cur = (remainder << 64) | w[size_t(i)];
-            w[size_t(i)] = u64(cur / d);
-            remainder = cur % d;
-        }
-        return u64(remainder);
+        int top = 3;
+        while (top > 0 && w[size_t(top)] == 0)
+            --top;
+        u64 remainder = 0;
+        for (int i = top; i >= 0; --i)
+            w[size_t(i)] = detail::divide128By64(remainder, w[size_t(i)], d, remainder);
+        return remainder;
     }
 };
 
@@ -164,13 +154,87 @@ constexpr u64 kPow10Small[] = {1ULL,
     1000000000000000000ULL,
     10000000000000000000ULL};
 
+// Long division of a 256-bit number by a divisor of two 64-bit limbs (the high one non-zero), one quotient
+// limb at a time with the estimate-and-correct step of schoolbook division. `remainderNonZero` tells whether
+// the division left a remainder.
+U256 divideByTwoLimbs(const U256 &numerator, Mantissa divisor, bool &remainderNonZero)
+{
+    u64 v1 = u64(divisor >> 64);
+    u64 v0 = u64(divisor);
+    // Normalise: the divisor's top bit set, the numerator shifted alike into five limbs.
+    const int shift = __builtin_clzll(v1);
+    std::array<u64, 5> u {};
+    if (shift) {
+        v1 = (v1 << shift) | (v0 >> (64 - shift));
+        v0 <<= shift;
+        u[4] = numerator.w[3] >> (64 - shift);
+        for (size_t i = 3; i >= 1; --i)
+            u[i] = (numerator.w[i] << shift) | (numerator.w[i - 1] >> (64 - shift));
+        u[0] = numerator.w[0] << shift;
+    } else {
+        for (size_t i = 0; i < 4; ++i)
+            u[i] = numerator.w[i];
+    }
+    U256 quotient;
+    for (int j = 2; j >= 0; --j) {
+        const size_t k = size_t(j);
+        Mantissa estimate;
+        Mantissa rest;
+        if (u[k + 2] < v1) {
+            u64 remainder = 0;
+            estimate = detail::divide128By64(u[k + 2], u[k + 1], v1, remainder);
+            rest = remainder;
+        } else {
+            const Mantissa top = (Mantissa(u[k + 2]) << 64) | u[k + 1];
+            estimate = top / v1;
+            rest = top % v1;
+        }
+        while ((estimate >> 64) != 0 || estimate * v0 > ((rest << 64) | u[k])) {
+            --estimate;
+            rest += v1;
+            if ((rest >> 64) != 0)
+                break;
+        }
+        // Subtract estimate × divisor from u[k..k+2].
+        const Mantissa p0 = estimate * v0;
+        const Mantissa p1 = estimate * v1;
+        const Mantissa middle = (p0 >> 64) + u64(p1);
+        const u64 product[3] = {u64(p0), u64(middle), u64((p1 >> 64) + (middle >> 64))};
+        u64 borrow = 0;
+        for (size_t i = 0; i < 3; ++i) {
+            const Mantissa t = Mantissa(u[k + i]) - product[i] - borrow;
+            u[k + i] = u64(t);
+            borrow = (t >> 64) != 0 ? 1 : 0;
+        }
+        if (borrow) {
+            // The estimate was one too large: add the divisor back.
+            --estimate;
+            Mantissa carry = Mantissa(u[k]) + v0;
+            u[k] = u64(carry);
+            carry = Mantissa(u[k + 1]) + v1 + (carry >> 64);
+            u[k + 1] = u64(carry);
+            u[k + 2] += u64(carry >> 64);
+        }
+        quotient.w[k] = u64(estimate);
+    }
+    remainderNonZero = (u[0] | u[1]) != 0;
+    return quotient;
+}
+
 int digitCount(const U256 &v)
 {
     if (v.fits128())
         return EQDecimal::digitCount(v.low128());
-    // 2^128 has 39 digits; 10^77 is the largest power in range.
-    int digits = 39;
-    while (digits < 78 && compare(v, pow10Wide(digits)) >= 0)
+    // From the bit length: a value of b bits has floor((b - 1) · log10 2) + 1 digits, or one more.
+    int bits = 0;
+    for (int i = 3; i >= 0; --i) {
+        if (v.w[size_t(i)]) {
+            bits = i * 64 + 64 - __builtin_clzll(v.w[size_t(i)]);
+            break;
+        }
+    }
+    int digits = int((bits - 1) * 0.30102999566398120) + 1;
+    if (digits < 78 && compare(v, pow10Wide(digits)) >= 0)
         ++digits;
     return digits;
 }
@@ -392,16 +456,7 @@ EQDecimal EQDecimal::divide(const EQDecimal &a, const EQDecimal &b, CalculationE
         quotient = numerator;
         sticky = quotient.divSmall(u64(divisor)) != 0;
     } else {
-        // Binary long division; the remainder stays below the divisor, which is below 2^127.
-        Mantissa remainder = 0;
-        for (int i = numerator.bitLength() - 1; i >= 0; --i) {
-            remainder = (remainder << 1) | Mantissa(numerator.bit(i));
-            if (remainder >= divisor) {
-                remainder -= divisor;
-                quotient.setBit(i);
-            }
-        }
-        sticky = remainder != 0;
+        quotient = divideByTwoLimbs(numerator, divisor, sticky);
     }
     return roundWide(
         a.isNegative() != b.isNegative(), quotient, long(a.exponent()) - b.exponent() - scale, sticky, mode, error);

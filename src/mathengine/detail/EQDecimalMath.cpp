@@ -113,7 +113,8 @@ EQDecimal divide(const EQDecimal &a, const EQDecimal &b)
 
 EQDecimal negate(const EQDecimal &x)
 {
-    return multiply(x, constants().minusOne);
+    // x × (-1), which is exact: the sign flips.
+    return x.negated();
 }
 
 EQDecimal invert(const EQDecimal &x)
@@ -128,7 +129,9 @@ EQDecimal abs(const EQDecimal &x)
 
 EQDecimal average2(const EQDecimal &a, const EQDecimal &b)
 {
-    return divide(add(a, b), constants().two);
+    // (a + b) / 2 as (a + b) × 0.5: both round the same exact half, and a product needs no long division.
+    static const EQDecimal half = parse("0.5");
+    return multiply(add(a, b), half);
 }
 
 bool equalWithinEpsilon(const EQDecimal &a, const EQDecimal &b)

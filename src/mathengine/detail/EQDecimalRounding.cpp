@@ -74,11 +74,13 @@ EQDecimal finish(RoundingInput in, EQDecimal::RoundingMode mode, EQDecimal::Calc
         return EQDecimal();
     }
     // Strip trailing zeros, then bring a too-large exponent into range by scaling the mantissa up.
-    while (exponent < EQDecimal::kMaxExponent) {
-        EQDecimal::Mantissa q = m;
-        if (divmod10(q) != 0)
+    while (exponent < EQDecimal::kMaxExponent && (m & 1) == 0) {
+        // Divisible by 10 only if by 5 as well: 2^64 leaves 1 modulo 5, so the two halves' remainders add up.
+        const auto high = std::uint64_t(m >> 64);
+        const auto low = std::uint64_t(m);
+        if ((high % 5 + low % 5) % 5 != 0)
             break;
-        m = q;
+        divmod10(m);
         ++exponent;
     }
     while (exponent > EQDecimal::kMaxExponent && m < limit / 10) {

@@ -19,6 +19,10 @@ namespace
 
 constexpr double kPi = 3.141592653589793;
 
+// The innermost add or subtract whose second operand is being evaluated, with its first operand's value.
+thread_local const EQExpression *t_percentParent = nullptr;
+thread_local EQNumber t_percentBase;
+
 using Call = EQFunctionEvaluator::Call;
 using Result = std::optional<EQNumber>;
 
@@ -178,6 +182,16 @@ double fAcsch(double x)
 {
     return std::asinh(1 / x);
 }
+template<double (*F)(double, double)>
+Result additive(Call &c)
+{
+    EQNumber x;
+    EQNumber y;
+    if (!EQFunctionEvaluator::additiveOperands(c, x, y))
+        return std::nullopt;
+    return EQNumber(F(x.toDouble(), y.toDouble()));
+}
+
 double fAdd(double x, double y)
 {
     return x + y;
@@ -575,7 +589,7 @@ constexpr Entry kEntries[] = {
     {"acotanh", unaryToDegrees<fAcotanh>},
     {"acsc", unaryToDegrees<fAcsc>},
     {"acsch", unaryToDegrees<fAcsch>},
-    {"add", binary<fAdd>},
+    {"add", additive<fAdd>},
     {"and", binary<fAnd>},
     {"asec", unaryToDegrees<fAsec>},
     {"asech", unaryToDegrees<fAsech>},
@@ -649,7 +663,7 @@ constexpr Entry kEntries[] = {
     {"sqrt", unary<fSqrt>},
     {"sqrt2", constant<kSqrt2>},
     {"stddev", hStddev},
-    {"subtract", binary<fSubtract>},
+    {"subtract", additive<fSubtract>},
     {"sum", hSum},
     {"tan", unaryFromDegrees<fTan>},
     {"tanh", unary<fTanh>},
@@ -752,6 +766,35 @@ EQExpressionPtr EQFunctionEvaluator::evaluateFunction(
     return value ? EQExpression::numberExpressionWithNumber(*value) : nullptr;
 }
 
+EQFunctionEvaluator::PercentBaseScope::PercentBaseScope(const EQExpression &parent, const EQNumber &firstOperand)
+    : m_previousParent(t_percentParent), m_previousValue(t_percentBase)
+{
+    t_percentParent = &parent;
+    t_percentBase = firstOperand;
+}
+
+EQFunctionEvaluator::PercentBaseScope::~PercentBaseScope()
+{
+    t_percentParent = m_previousParent;
+    t_percentBase = m_previousValue;
+}
+
+bool EQFunctionEvaluator::additiveOperands(Call &call, EQNumber &first, EQNumber &second)
+{
+    if (!requireCount(call, 2))
+        return false;
+    const auto x = argument(call, 0);
+    if (!x)
+        return false;
+    PercentBaseScope scope(call.node, *x);
+    const auto y = argument(call, 1);
+    if (!y)
+        return false;
+    first = *x;
+    second = *y;
+    return true;
+}
+
 bool EQFunctionEvaluator::requireCount(Call &call, size_t count)
 {
     if (call.arguments.size() == count)
@@ -805,6 +848,8 @@ std::optional<EQNumber> EQFunctionEvaluator::percentBase(Call &call)
 {
     const EQExpression *self = &call.node;
     const EQExpression *parent = self->parentExpression();
+    if (parent && parent == t_percentParent && parent->arguments().size() == 2 && parent->arguments()[1].get() == self)
+        return t_percentBase;
     if (parent && parent->expressionType() == EQExpressionType::Function && parent->arguments().size() == 2
         && (parent->function() == "add" || parent->function() == "subtract") && parent->arguments()[1].get() == self) {
         return call.self.m_evaluator.evaluateExpression(*parent->arguments()[0], call.substitutions, call.error);

@@ -73,6 +73,24 @@ public:
     /// The base of a percent node: the first operand of the add/subtract whose second operand it is, else 1.
     static std::optional<EQNumber> percentBase(Call &call);
 
+    /// While alive, a percent sign that is the second operand of `parent` (an add or subtract) takes
+    /// `firstOperand` as its base instead of evaluating the parent's first operand again. Without it, a chain
+    /// such as 1+1%+1%+… would evaluate its left part once more at every level: exponential time.
+    class PercentBaseScope
+    {
+    public:
+        PercentBaseScope(const EQExpression &parent, const EQNumber &firstOperand);
+        ~PercentBaseScope();
+        PercentBaseScope(const PercentBaseScope &) = delete;
+        PercentBaseScope &operator=(const PercentBaseScope &) = delete;
+
+    private:
+        const EQExpression *m_previousParent;
+        EQNumber m_previousValue;
+    };
+    /// Evaluates the two operands of an add or subtract, the second under a PercentBaseScope.
+    static bool additiveOperands(Call &call, EQNumber &first, EQNumber &second);
+
 protected:
     std::vector<Handler> m_handlers; // by standard index
 

@@ -4,7 +4,9 @@
 #include "EQExpression.h"
 #include "EQMathStringToken.h"
 
+#include <cstddef>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -73,7 +75,37 @@ public:
     bool resolveWithParser(const EQParser &parser, int level, EQError *error) override;
 };
 
-using EQParserTermPtr = std::unique_ptr<EQParserTerm>;
+/// Terms live in the arena of one parse (EQTermArena) and are referred to by plain pointers.
+using EQParserTermPtr = EQParserTerm *;
+
+/// The memory of one parse: every term is placed here, in blocks, and destroyed with the arena in one flat
+/// loop, so a parse costs few allocations and destroying a deep term tree never recurses.
+class EQTermArena
+{
+public:
+    EQTermArena() = default;
+    ~EQTermArena()
+    {
+        for (auto it = m_terms.rbegin(); it != m_terms.rend(); ++it)
+            (*it)->~EQParserTerm();
+    }
+    EQTermArena(const EQTermArena &) = delete;
+    EQTermArena &operator=(const EQTermArena &) = delete;
+
+    template<class T, class... Arguments>
+    T *make(Arguments &&...arguments)
+    {
+        void *memory = m_resource.allocate(sizeof(T), alignof(T));
+        T *term = new (memory) T(std::forward<Arguments>(arguments)...);
+        m_terms.push_back(term);
+        return term;
+    }
+
+private:
+    alignas(std::max_align_t) std::byte m_buffer[4096];
+    std::pmr::monotonic_buffer_resource m_resource {m_buffer, sizeof m_buffer};
+    std::pmr::vector<EQParserTerm *> m_terms {&m_resource};
+};
 
 class EQGroupTerm : public EQParserTerm
 {

@@ -93,6 +93,16 @@ Result binary(Call &c)
     return number(F(*x, *y));
 }
 
+template<EQDecimal (*F)(const EQDecimal &, const EQDecimal &)>
+Result additive(Call &c)
+{
+    EQNumber x;
+    EQNumber y;
+    if (!EQFunctionEvaluator::additiveOperands(c, x, y))
+        return std::nullopt;
+    return number(F(x.toDecimal(), y.toDecimal()));
+}
+
 // Computed in double precision and returned as a double.
 template<double (*F)(double)>
 Result inDouble(Call &c)
@@ -360,7 +370,7 @@ const Override kOverrides[] = {
     {"acotanh", unaryToDegrees<rAcotanh>},
     {"acsc", unaryToDegrees<rAcsc>},
     {"acsch", unaryToDegrees<rAcsch>},
-    {"add", binary<dm::add>},
+    {"add", additive<dm::add>},
     {"asec", unaryToDegrees<rAsec>},
     {"asech", unaryToDegrees<rAsech>},
     {"asin", unaryToDegrees<dm::asin>},
@@ -418,7 +428,7 @@ const Override kOverrides[] = {
     {"sqrt", unary<dm::sqrt>},
     {"sqrt2", constant<&dm::Constants::sqrt2>},
     {"stddev", hStddev},
-    {"subtract", binary<dm::subtract>},
+    {"subtract", additive<dm::subtract>},
     {"sum", hSum},
     {"tan", unaryFromDegrees<dm::tan>},
     {"tanh", unaryFromDegrees<dm::tanh>},
