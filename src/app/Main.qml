@@ -119,6 +119,11 @@ QQC2.ApplicationWindow {
         function openWith(name, controller) {
             sheet.screenName = name;
             sheetLoader.setSource(App.screenUrl(name), {"controller": controller});
+            // A dialog's rounded corners, for a screen that draws them.
+            if (sheetLoader.item && sheetLoader.item.cornerRadius !== undefined)
+                sheetLoader.item.cornerRadius = Qt.binding(function () {
+                    return window.wide ? 14 : 0;
+                });
             const item = sheetLoader.item;
             if (!item) {
                 App.discard(controller);

@@ -281,6 +281,8 @@ void QXMainHelper::addCurrencyDidCompleted()
             = std::any_of(codes.begin(), codes.end(), [&](const QString &code) { return !before.contains(code); });
         if (added)
             emit rateUpdateRequested();
+        // Applied once: the screen's done and the closing of its sheet both report the end of one edit.
+        m_tmpOftenCurrency = often;
     }
 }
 

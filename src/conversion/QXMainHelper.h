@@ -109,7 +109,8 @@ public:
     void getOftenUsedCurrency();
     void convertRate();
     void saveOftenCurrency();
-    /// The add-currency screen closed: applies the list it edited in the profile.
+    /// The add-currency screen closed: applies the list it edited in the profile, once; a second report of the
+    /// same closing finds nothing left to apply.
     Q_INVOKABLE void addCurrencyDidCompleted();
 
     /// A row chosen as source: a different code becomes the source (the amount text is kept). The keyboard
