@@ -93,10 +93,14 @@ inline bool hasError(const EQError *slot)
     return slot && !slot->domain.empty();
 }
 
-/// The deepest nesting the engine accepts: parenthesis levels, operator chains and function calls in one
-/// expression. Deeper input fails with code 1 instead of recursing without bound.
+/// The deepest nesting the engine accepts in one expression: parenthesis levels, function calls, prefix and
+/// postfix operators, and operands nested on the right (the depth of EQExpression). The links of a chain of
+/// binary operators do not nest: "1+2+…+n" is accepted at any length. Deeper input fails with code 1
+/// "expression nested too deeply: more than 256 levels" instead of recursing without bound.
 inline constexpr int kEQMaxNestingDepth = 256;
-/// The deepest chain of nested evaluations (through substitutions, aliases and registered functions).
+/// The deepest chain of nested evaluations (through substitutions, aliases, registered functions, and chains of
+/// two-argument functions that are not evaluated in a loop, such as registered ones). Deeper evaluation fails
+/// with code 1 "evaluation nested too deeply: more than 1024 levels".
 inline constexpr int kEQMaxEvaluationDepth = 1024;
 
 /// The engine's log lines ("ABORT: replacement limit reached", "error: …"). By default they go to stderr;

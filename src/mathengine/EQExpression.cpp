@@ -2,11 +2,14 @@
 
 #include "detail/EQExpressionNodes.h"
 #include "detail/EQFunctionEvaluator.h"
+#include "detail/EQSmallStack.h"
 #include "detail/EQUnicode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
+#include <tuple>
 
 namespace eq
 {
@@ -34,20 +37,22 @@ EQExpressionPtr EQExpression::variableExpressionWithVariable(std::string_view va
 EQExpressionPtr EQExpression::functionExpressionWithFunction(
     std::string_view function, std::vector<EQExpressionPtr> arguments, EQError *error)
 {
-    int depth = 0;
-    for (const EQExpressionPtr &argument : arguments) {
-        if (!argument) {
+    // One level deeper than the arguments, except for the first argument of a two-argument node: a chain of
+    // operators stays at the depth of its links.
+    const bool link = arguments.size() == 2;
+    int depth = 1;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        if (!arguments[i]) {
             reportError(error, makeError(EQMessage::FunctionArgumentsMustBeExpressions));
             return nullptr;
         }
-        depth = std::max(depth, argument->depth());
+        depth = std::max(depth, arguments[i]->depth() + (link && i == 0 ? 0 : 1));
     }
-    if (depth + 1 > kEQMaxNestingDepth) {
+    if (depth > kEQMaxNestingDepth) {
         reportError(error, makeError(EQMessage::NestingTooDeep, {std::to_string(kEQMaxNestingDepth)}));
         return nullptr;
     }
-    return std::make_shared<EQFunctionExpression>(
-        function, detail::lowercased(function), std::move(arguments), depth + 1);
+    return std::make_shared<EQFunctionExpression>(function, detail::lowercased(function), std::move(arguments), depth);
 }
 
 const EQNumber &EQExpression::number() const
@@ -110,6 +115,15 @@ EQFunctionExpression::EQFunctionExpression(
         argument->m_parent = this;
 }
 
+namespace
+{
+
+// The nodes whose last owner is going away, while an outermost function node is being destroyed: each is
+// released from a loop, so destroying a chain of any length never nests destructors.
+thread_local EQSmallStack<EQExpressionPtr, 32> *t_released = nullptr;
+
+} // namespace
+
 EQFunctionExpression::~EQFunctionExpression()
 {
     // A shared argument may outlive this node: its link must not point at a destroyed parent.
@@ -117,35 +131,142 @@ EQFunctionExpression::~EQFunctionExpression()
         if (argument->m_parent == this)
             argument->m_parent = nullptr;
     }
+    const auto releasesFunction = [](const EQExpressionPtr &argument) {
+        return argument.use_count() == 1 && argument->expressionType() == EQExpressionType::Function;
+    };
+    if (t_released) {
+        for (EQExpressionPtr &argument : m_arguments) {
+            if (releasesFunction(argument))
+                t_released->push(std::move(argument));
+        }
+        return;
+    }
+    if (std::none_of(m_arguments.begin(), m_arguments.end(), releasesFunction))
+        return;
+    EQSmallStack<EQExpressionPtr, 32> released;
+    t_released = &released;
+    for (EQExpressionPtr &argument : m_arguments) {
+        if (releasesFunction(argument))
+            released.push(std::move(argument));
+    }
+    while (!released.empty())
+        released.pop().reset();
+    t_released = nullptr;
 }
+
+namespace
+{
+
+// Appends a tree's description: "name(arguments joined by ,)" for functions.
+void describe(const EQExpression &e, std::string &out)
+{
+    EQSmallStack<const EQFunctionExpression *, 16> links;
+    const EQExpression *node = &e;
+    while (const EQFunctionExpression *link = asChainLink(*node)) {
+        out += link->name();
+        out += '(';
+        links.push(link);
+        node = link->arguments()[0].get();
+    }
+    if (node->expressionType() == EQExpressionType::Function) {
+        out += static_cast<const EQFunctionExpression *>(node)->name();
+        out += '(';
+        for (size_t i = 0; i < node->arguments().size(); ++i) {
+            if (i)
+                out += ',';
+            describe(*node->arguments()[i], out);
+        }
+        out += ')';
+    } else {
+        out += node->description();
+    }
+    while (!links.empty()) {
+        out += ',';
+        describe(*links.pop()->arguments()[1], out);
+        out += ')';
+    }
+}
+
+bool equalTrees(const EQExpression &a, const EQExpression &b)
+{
+    EQSmallStack<std::pair<const EQExpression *, const EQExpression *>, 16> secondArguments;
+    const EQExpression *x = &a;
+    const EQExpression *y = &b;
+    for (;;) {
+        if (x != y) {
+            const EQFunctionExpression *linkX = asChainLink(*x);
+            const EQFunctionExpression *linkY = asChainLink(*y);
+            if (linkX && linkY) {
+                if (linkX->function() != linkY->function())
+                    return false;
+                secondArguments.push({linkX->arguments()[1].get(), linkY->arguments()[1].get()});
+                x = linkX->arguments()[0].get();
+                y = linkY->arguments()[0].get();
+                continue;
+            }
+            if (x->expressionType() != EQExpressionType::Function) {
+                if (!x->isEqual(*y))
+                    return false;
+            } else {
+                if (y->expressionType() != EQExpressionType::Function || x->function() != y->function())
+                    return false;
+                const auto &argumentsX = x->arguments();
+                const auto &argumentsY = y->arguments();
+                if (argumentsX.size() != argumentsY.size())
+                    return false;
+                for (size_t i = 0; i < argumentsX.size(); ++i) {
+                    if (!equalTrees(*argumentsX[i], *argumentsY[i]))
+                        return false;
+                }
+            }
+        }
+        if (secondArguments.empty())
+            return true;
+        std::tie(x, y) = secondArguments.pop();
+    }
+}
+
+EQExpressionPtr copyTree(const EQExpression &e)
+{
+    EQSmallStack<const EQFunctionExpression *, 16> links;
+    const EQExpression *node = &e;
+    while (const EQFunctionExpression *link = asChainLink(*node)) {
+        links.push(link);
+        node = link->arguments()[0].get();
+    }
+    EQExpressionPtr copy;
+    if (node->expressionType() == EQExpressionType::Function) {
+        const auto &function = static_cast<const EQFunctionExpression &>(*node);
+        std::vector<EQExpressionPtr> arguments;
+        arguments.reserve(function.arguments().size());
+        for (const EQExpressionPtr &argument : function.arguments())
+            arguments.push_back(copyTree(*argument));
+        copy = std::make_shared<EQFunctionExpression>(
+            function.name(), function.function(), std::move(arguments), function.depth());
+    } else {
+        copy = node->copy();
+    }
+    while (!links.empty()) {
+        const EQFunctionExpression *link = links.pop();
+        std::vector<EQExpressionPtr> arguments {std::move(copy), copyTree(*link->arguments()[1])};
+        copy = std::make_shared<EQFunctionExpression>(
+            link->name(), link->function(), std::move(arguments), link->depth());
+    }
+    return copy;
+}
+
+} // namespace
 
 std::string EQFunctionExpression::description() const
 {
-    std::string text = m_name;
-    text += '(';
-    for (size_t i = 0; i < m_arguments.size(); ++i) {
-        if (i)
-            text += ',';
-        text += m_arguments[i]->description();
-    }
-    text += ')';
+    std::string text;
+    describe(*this, text);
     return text;
 }
 
 bool EQFunctionExpression::isEqual(const EQExpression &other) const
 {
-    if (&other == this)
-        return true;
-    if (other.expressionType() != EQExpressionType::Function || other.function() != m_function)
-        return false;
-    const auto &otherArguments = other.arguments();
-    if (otherArguments.size() != m_arguments.size())
-        return false;
-    for (size_t i = 0; i < m_arguments.size(); ++i) {
-        if (m_arguments[i] != otherArguments[i] && !m_arguments[i]->isEqual(*otherArguments[i]))
-            return false;
-    }
-    return true;
+    return equalTrees(*this, other);
 }
 
 std::size_t EQFunctionExpression::hash() const
@@ -155,11 +276,7 @@ std::size_t EQFunctionExpression::hash() const
 
 EQExpressionPtr EQFunctionExpression::copy() const
 {
-    std::vector<EQExpressionPtr> arguments;
-    arguments.reserve(m_arguments.size());
-    for (const EQExpressionPtr &argument : m_arguments)
-        arguments.push_back(argument->copy());
-    return std::make_shared<EQFunctionExpression>(m_name, m_function, std::move(arguments), depth());
+    return copyTree(*this);
 }
 
 } // namespace detail
@@ -189,30 +306,49 @@ void appendJsonString(std::string &out, std::string_view text)
     out += '"';
 }
 
-void archive(const EQExpression &e, std::string &out)
+void archiveLeaf(const EQExpression &e, std::string &out)
 {
-    switch (e.expressionType()) {
-    case EQExpressionType::Number:
+    if (e.expressionType() == EQExpressionType::Number) {
         out += "{\"number\":";
         appendJsonString(out, e.number().description());
-        out += '}';
-        return;
-    case EQExpressionType::Variable:
+    } else {
         out += "{\"variable\":";
         appendJsonString(out, e.variable());
-        out += '}';
-        return;
-    case EQExpressionType::Function:
-        out += "{\"function\":";
-        appendJsonString(out, static_cast<const detail::EQFunctionExpression &>(e).name());
-        out += ",\"arguments\":[";
-        for (size_t i = 0; i < e.arguments().size(); ++i) {
+    }
+    out += '}';
+}
+
+void archiveFunctionStart(const detail::EQFunctionExpression &f, std::string &out)
+{
+    out += "{\"function\":";
+    appendJsonString(out, f.name());
+    out += ",\"arguments\":[";
+}
+
+void archive(const EQExpression &e, std::string &out)
+{
+    detail::EQSmallStack<const detail::EQFunctionExpression *, 16> links;
+    const EQExpression *node = &e;
+    while (const detail::EQFunctionExpression *link = detail::asChainLink(*node)) {
+        archiveFunctionStart(*link, out);
+        links.push(link);
+        node = link->arguments()[0].get();
+    }
+    if (node->expressionType() == EQExpressionType::Function) {
+        archiveFunctionStart(static_cast<const detail::EQFunctionExpression &>(*node), out);
+        for (size_t i = 0; i < node->arguments().size(); ++i) {
             if (i)
                 out += ',';
-            archive(*e.arguments()[i], out);
+            archive(*node->arguments()[i], out);
         }
         out += "]}";
-        return;
+    } else {
+        archiveLeaf(*node, out);
+    }
+    while (!links.empty()) {
+        out += ',';
+        archive(*links.pop()->arguments()[1], out);
+        out += "]}";
     }
 }
 
@@ -221,11 +357,69 @@ class ArchiveReader
 public:
     ArchiveReader(std::string_view text, EQError *error) : m_text(text), m_error(error) { }
 
+    // Reads with a stack of the function nodes still open instead of recursion, so a chain archived as deeply
+    // nested text reads back whatever its length; the nodes themselves refuse nesting that is too deep.
     EQExpressionPtr read()
     {
-        EQExpressionPtr e = node(0);
-        skipSpace();
-        return m_pos == m_text.size() ? e : nullptr;
+        struct Open {
+            std::string name;
+            std::vector<EQExpressionPtr> arguments;
+        };
+        std::vector<Open> open;
+        for (;;) {
+            EQExpressionPtr done;
+            if (!take('{'))
+                return nullptr;
+            const auto key = string();
+            if (!key || !take(':'))
+                return nullptr;
+            if (*key == "number" || *key == "variable") {
+                const auto value = string();
+                if (!value)
+                    return nullptr;
+                if (*key == "variable") {
+                    // The stored name is the name itself: a leading "$" in it is part of the name.
+                    done
+                        = EQExpression::variableExpressionWithVariable(value->starts_with('$') ? "$" + *value : *value);
+                } else if (const auto n = number(*value)) {
+                    done = EQExpression::numberExpressionWithNumber(*n);
+                }
+                if (!done || !take('}'))
+                    return nullptr;
+            } else if (*key == "function") {
+                auto name = string();
+                if (!name || !take(',') || string() != std::optional<std::string>("arguments") || !take(':')
+                    || !take('['))
+                    return nullptr;
+                if (!take(']')) {
+                    open.push_back(Open {std::move(*name), {}});
+                    continue; // read the first argument
+                }
+                done = EQExpression::functionExpressionWithFunction(*name, {}, m_error);
+                if (!done || !take('}'))
+                    return nullptr;
+            } else {
+                return nullptr;
+            }
+            // Hand the finished node to the innermost open function; close the functions it completes.
+            for (;;) {
+                if (open.empty()) {
+                    skipSpace();
+                    return m_pos == m_text.size() ? done : nullptr;
+                }
+                open.back().arguments.push_back(std::move(done));
+                if (take(','))
+                    break; // read the next argument
+                if (!take(']'))
+                    return nullptr;
+                Open finished = std::move(open.back());
+                open.pop_back();
+                done = EQExpression::functionExpressionWithFunction(
+                    finished.name, std::move(finished.arguments), m_error);
+                if (!done || !take('}'))
+                    return nullptr;
+            }
+        }
     }
 
 private:
@@ -295,44 +489,6 @@ private:
             return EQNumber::fromDecimal(EQDecimal::notANumber());
         return EQNumber::fromText(text);
     }
-    EQExpressionPtr node(int depth)
-    {
-        if (depth > kEQMaxNestingDepth || !take('{'))
-            return nullptr;
-        const auto key = string();
-        if (!key || !take(':'))
-            return nullptr;
-        EQExpressionPtr result;
-        if (*key == "number" || *key == "variable") {
-            const auto value = string();
-            if (!value)
-                return nullptr;
-            if (*key == "variable") {
-                // The stored name is the name itself: a leading "$" in it is part of the name.
-                result = EQExpression::variableExpressionWithVariable(value->starts_with('$') ? "$" + *value : *value);
-            } else if (const auto n = number(*value)) {
-                result = EQExpression::numberExpressionWithNumber(*n);
-            }
-        } else if (*key == "function") {
-            const auto name = string();
-            if (!name || !take(',') || string() != std::optional<std::string>("arguments") || !take(':') || !take('['))
-                return nullptr;
-            std::vector<EQExpressionPtr> arguments;
-            if (!take(']')) {
-                do {
-                    EQExpressionPtr argument = node(depth + 1);
-                    if (!argument)
-                        return nullptr;
-                    arguments.push_back(std::move(argument));
-                } while (take(','));
-                if (!take(']'))
-                    return nullptr;
-            }
-            result = EQExpression::functionExpressionWithFunction(*name, std::move(arguments), m_error);
-        }
-        return result && take('}') ? result : nullptr;
-    }
-
     std::string_view m_text;
     size_t m_pos = 0;
     EQError *m_error;

@@ -34,8 +34,15 @@ using EQSubstitutions = std::unordered_map<std::string, EQSubstitutionValue>;
 /// Trees are shared: a node is owned through EQExpressionPtr by its parents and its holders, and unchanged
 /// subtrees may belong to an old and a new tree at once. `parentExpression` is a non-owning link to the
 /// function node constructed last over this node; it is cleared when that parent is destroyed, so it never
-/// dangles. No tree is deeper than kEQMaxNestingDepth, which keeps every recursion over a tree
-/// (evaluation, copy, equality, destruction) bounded.
+/// dangles.
+///
+/// Depth: a leaf is at depth 1, and a function node one level deeper than its arguments, except that the first
+/// argument of a two-argument node counts at the node's own depth. So an operator chain "1+2+…+n", the
+/// left-deep tree add(add(…,n-1),n), is as shallow as "1+2" however long it is, while "-(-(…))" or
+/// "f(g(…))" deepen at every level. No tree is deeper than kEQMaxNestingDepth. Every walk over a tree
+/// (evaluation, simplification, rewriting, copy, equality, description, archiving, destruction) follows the
+/// first arguments of two-argument nodes in a loop and recurses only where the depth grows, so its stack
+/// stays bounded.
 class EQExpression : public std::enable_shared_from_this<EQExpression>
 {
 public:
@@ -63,7 +70,7 @@ public:
     /// Throws std::invalid_argument "This is not a function expression" on other kinds.
     [[nodiscard]] virtual const std::vector<EQExpressionPtr> &arguments() const;
     [[nodiscard]] const EQExpression *parentExpression() const { return m_parent; }
-    /// 1 for numbers and variables, 1 + the deepest argument for functions.
+    /// The depth as described above: 1 for numbers and variables.
     [[nodiscard]] int depth() const { return m_depth; }
 
     /// "2.5", "$x", "add(1,multiply(2,3))".

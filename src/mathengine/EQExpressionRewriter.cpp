@@ -2,6 +2,7 @@
 
 #include "EQMathEvaluator.h"
 #include "detail/EQExpressionNodes.h"
+#include "detail/EQSmallStack.h"
 
 #include <cstdio>
 
@@ -176,13 +177,37 @@ EQExpressionPtr EQRewriteRule::expressionByRewritingTree(
 {
     if (expression->expressionType() != EQExpressionType::Function && !m_templateIsPlaceholder)
         return expression; // a function template cannot match a leaf, and a leaf has no children
-    EQExpressionPtr replaced = expressionByRewritingExpression(expression, evaluator);
-    if (replaced != expression || expression->expressionType() != EQExpressionType::Function)
-        return replaced;
+    // Top-down: the rule at a node, then (if it did not apply there) in each argument. Along an operator chain
+    // the first arguments are visited in a loop, then the second arguments on the way back up, deepest first,
+    // as the recursion would.
+    EQSmallStack<const EQFunctionExpression *, 16> links;
+    const EQExpressionPtr *node = &expression;
+    EQExpressionPtr result;
+    for (;;) {
+        EQExpressionPtr replaced = expressionByRewritingExpression(*node, evaluator);
+        const EQFunctionExpression *link = replaced == *node ? asChainLink(**node) : nullptr;
+        if (!link) {
+            result = replaced != *node ? std::move(replaced) : rewriteArguments(*node, nullptr, evaluator);
+            break;
+        }
+        links.push(link);
+        node = &link->arguments()[0];
+    }
+    while (!links.empty())
+        result = rewriteArguments(links.pop()->shared_from_this(), std::move(result), evaluator);
+    return result;
+}
+
+EQExpressionPtr EQRewriteRule::rewriteArguments(
+    const EQExpressionPtr &expression, EQExpressionPtr first, EQMathEvaluator &evaluator) const
+{
+    if (expression->expressionType() != EQExpressionType::Function)
+        return expression;
     const auto &arguments = expression->arguments();
     std::vector<EQExpressionPtr> rewritten;
     for (size_t i = 0; i < arguments.size(); ++i) {
-        EQExpressionPtr argument = expressionByRewritingTree(arguments[i], evaluator);
+        EQExpressionPtr argument
+            = i == 0 && first ? std::move(first) : expressionByRewritingTree(arguments[i], evaluator);
         if (rewritten.empty() && argument != arguments[i]) {
             rewritten.reserve(arguments.size());
             rewritten.assign(arguments.begin(), arguments.begin() + std::ptrdiff_t(i));

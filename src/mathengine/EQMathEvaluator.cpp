@@ -5,6 +5,7 @@
 #include "detail/EQExpressionNodes.h"
 #include "detail/EQFunctionEvaluator.h"
 #include "detail/EQPrecisionFunctionEvaluator.h"
+#include "detail/EQSmallStack.h"
 #include "detail/EQUnicode.h"
 
 #include <algorithm>
@@ -58,6 +59,13 @@ const std::pair<const char *, const char *> kStandardAliases[] = {
 };
 
 std::unique_ptr<EQFunctionEvaluator> makeFunctionEvaluator(EQMathEvaluator &evaluator, bool highPrecision);
+
+// A two-argument node of a standard function that evaluates its first argument first, or null.
+const detail::EQFunctionExpression *chainableLink(const EQExpression &e)
+{
+    const detail::EQFunctionExpression *link = detail::asChainLink(e);
+    return link && EQFunctionEvaluator::isChainable(link->standardFunctionIndex()) ? link : nullptr;
+}
 
 } // namespace
 
@@ -216,7 +224,22 @@ std::optional<EQNumber> EQMathEvaluator::evaluateExpression(
     DepthGuard guard;
     if (!guard.ok(error))
         return std::nullopt;
-    return m_functionEvaluator->evaluateFunctionValue(expression, substitutions, error);
+    const detail::EQFunctionExpression *link = chainableLink(expression);
+    if (!link)
+        return m_functionEvaluator->evaluateFunctionValue(expression, substitutions, error);
+    // An operator chain: walk down the first arguments to the start of the chain, evaluate that, then each link
+    // on the way back up over the value so far. Evaluation order and errors are those of the recursion.
+    detail::EQSmallStack<const detail::EQFunctionExpression *, 16> links;
+    const EQExpression *start = &expression;
+    while (link) {
+        links.push(link);
+        start = link->arguments()[0].get();
+        link = chainableLink(*start);
+    }
+    std::optional<EQNumber> value = evaluateExpression(*start, substitutions, error);
+    while (value && !links.empty())
+        value = m_functionEvaluator->evaluateFunctionValueWithFirst(*links.pop(), *value, substitutions, error);
+    return value;
 }
 
 std::optional<EQNumber> EQMathEvaluator::evaluateFunctionNode(const EQExpression &function,
@@ -288,12 +311,19 @@ std::optional<EQNumber> EQExpression::evaluateWithSubstitutions(
     return e.evaluateExpression(*this, substitutions, error);
 }
 
-EQExpressionPtr EQExpression::simplifiedExpressionWithEvaluator(EQMathEvaluator *evaluator, EQError *error) const
+namespace
 {
-    EQExpressionPtr self = shared_from_this();
-    if (expressionType() != EQExpressionType::Function)
-        return self;
-    const auto &original = arguments();
+
+// Simplifies one function node whose first argument may already be simplified (`first`, else null): the
+// arguments (the rest, or all) are simplified in order, then the node is folded to its value if they all are
+// numbers, or rebuilt over them if any changed. Null on failure.
+EQExpressionPtr simplifyNode(const detail::EQFunctionExpression &node,
+    EQExpressionPtr first,
+    EQMathEvaluator &evaluator,
+    EQMathEvaluator *given,
+    EQError *error)
+{
+    const auto &original = node.arguments();
     // Folded arguments; small calls keep them on the stack.
     constexpr size_t kInline = 4;
     std::array<EQExpressionPtr, kInline> inlineArguments;
@@ -306,12 +336,13 @@ EQExpressionPtr EQExpression::simplifiedExpressionWithEvaluator(EQMathEvaluator 
     bool changed = false;
     bool allNumbers = true;
     // A percent sign as the second operand of an add or subtract takes the folded first operand as its base.
-    const bool additive = original.size() == 2 && (function() == "add" || function() == "subtract");
+    const bool additive = original.size() == 2 && (node.function() == "add" || node.function() == "subtract");
     std::optional<EQFunctionEvaluator::PercentBaseScope> percentBase;
     for (size_t i = 0; i < original.size(); ++i) {
         if (additive && i == 1 && simplified[0]->expressionType() == EQExpressionType::Number)
-            percentBase.emplace(*this, simplified[0]->number());
-        EQExpressionPtr s = original[i]->simplifiedExpressionWithEvaluator(evaluator, error);
+            percentBase.emplace(node, simplified[0]->number());
+        EQExpressionPtr s
+            = i == 0 && first ? std::move(first) : original[i]->simplifiedExpressionWithEvaluator(given, error);
         if (!s)
             return nullptr;
         changed = changed || s != original[i];
@@ -319,18 +350,40 @@ EQExpressionPtr EQExpression::simplifiedExpressionWithEvaluator(EQMathEvaluator 
         simplified[i] = std::move(s);
     }
     percentBase.reset();
-    EQMathEvaluator &e = evaluator ? *evaluator : EQMathEvaluator::defaultMathEvaluator();
     if (allNumbers) {
         // Evaluated as this node over the folded arguments: the node keeps its place in the tree, so a percent
         // sign still sees the operator it belongs to.
-        if (const auto value = e.evaluateFunctionNode(*this, simplified, EQMathEvaluator::noSubstitutions(), error))
-            return numberExpressionWithNumber(*value);
+        if (const auto value
+            = evaluator.evaluateFunctionNode(node, simplified, EQMathEvaluator::noSubstitutions(), error))
+            return EQExpression::numberExpressionWithNumber(*value);
     }
     if (!changed)
-        return self;
-    return functionExpressionWithFunction(static_cast<const detail::EQFunctionExpression &>(*this).name(),
-        std::vector<EQExpressionPtr>(simplified.begin(), simplified.end()),
-        error);
+        return node.shared_from_this();
+    return EQExpression::functionExpressionWithFunction(
+        node.name(), std::vector<EQExpressionPtr>(simplified.begin(), simplified.end()), error);
+}
+
+} // namespace
+
+EQExpressionPtr EQExpression::simplifiedExpressionWithEvaluator(EQMathEvaluator *evaluator, EQError *error) const
+{
+    if (expressionType() != EQExpressionType::Function)
+        return shared_from_this();
+    EQMathEvaluator &e = evaluator ? *evaluator : EQMathEvaluator::defaultMathEvaluator();
+    // Along an operator chain the first arguments are simplified in a loop: the start of the chain first, then
+    // each link over its simplified first argument, in the order of the recursion.
+    detail::EQSmallStack<const detail::EQFunctionExpression *, 16> links;
+    const EQExpression *start = this;
+    while (const detail::EQFunctionExpression *link = detail::asChainLink(*start)) {
+        links.push(link);
+        start = link->arguments()[0].get();
+    }
+    EQExpressionPtr result = start->expressionType() == EQExpressionType::Function
+        ? simplifyNode(static_cast<const detail::EQFunctionExpression &>(*start), nullptr, e, evaluator, error)
+        : start->shared_from_this();
+    while (result && !links.empty())
+        result = simplifyNode(*links.pop(), std::move(result), e, evaluator, error);
+    return result;
 }
 
 EQExpressionPtr EQExpression::simplifiedExpression() const

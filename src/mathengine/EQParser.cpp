@@ -1,6 +1,7 @@
 #include "EQParser.h"
 
 #include "detail/EQParserTerms.h"
+#include "detail/EQSmallStack.h"
 
 #include <algorithm>
 #include <array>
@@ -131,6 +132,7 @@ private:
                 piece.push_back(std::move(term));
         }
         flush(true);
+        function->computeHeight();
         return function;
     }
 
@@ -148,12 +150,6 @@ namespace detail
 std::string EQParserTerm::description() const
 {
     return m_token ? m_token->token() : std::string();
-}
-
-bool EQParserTerm::resolveWithParser(const EQParser &, int, EQError *)
-{
-    m_resolved = true;
-    return true;
 }
 
 EQExpressionPtr EQParserTerm::expressionWithError(EQError *) const
@@ -174,9 +170,8 @@ EQExpressionPtr EQVariableTerm::expressionWithError(EQError *error) const
     return e;
 }
 
-bool EQOperatorTerm::resolveWithParser(const EQParser &parser, int, EQError *error)
+bool EQOperatorTerm::reportMissingOperands(const EQParser &parser, EQError *error) const
 {
-    // An operator resolved on its own has lost its operands.
     if (operatorArity() != EQOperatorArity::Unary) {
         reportError(error, makeError(EQMessage::MissingOperands, {m_token->token()}));
     } else if (parser.associativityForOperatorFunction(operatorFunction()) == EQOperatorAssociativity::Right) {
@@ -186,6 +181,150 @@ bool EQOperatorTerm::resolveWithParser(const EQParser &parser, int, EQError *err
     }
     return false;
 }
+
+// The walks over the term tree below keep their own stacks: a reduced operator chain is a left-deep tree of
+// function terms, as long as the chain.
+
+bool EQParserTerm::resolveWithParser(const EQParser &parser, int level, EQError *error)
+{
+    // In the order of a recursive descent: a group reduces, then its remaining term resolves one level down; a
+    // function term's arguments resolve in order, one level down (the first of exactly two at the same level).
+    EQSmallStack<std::pair<EQParserTerm *, int>, 32> pending;
+    pending.push({this, level});
+    while (!pending.empty()) {
+        const auto [term, termLevel] = pending.pop();
+        if (term->m_resolved)
+            continue;
+        switch (term->m_type) {
+        case EQTermType::Number:
+        case EQTermType::Variable:
+            break;
+        case EQTermType::Operator:
+            return static_cast<const EQOperatorTerm &>(*term).reportMissingOperands(parser, error);
+        case EQTermType::Group: {
+            if (termLevel > kEQMaxNestingDepth) {
+                reportError(error, nestingError());
+                return false;
+            }
+            auto &group = static_cast<EQGroupTerm &>(*term);
+            if (!group.reduce(parser, error))
+                return false;
+            if (group.subterms().size() == 1)
+                pending.push({group.subterms().front(), termLevel + 1});
+            break;
+        }
+        case EQTermType::Function: {
+            if (termLevel > kEQMaxNestingDepth) {
+                reportError(error, nestingError());
+                return false;
+            }
+            const auto &arguments = static_cast<EQFunctionTerm &>(*term).subterms();
+            for (size_t i = arguments.size(); i-- > 0;)
+                pending.push({arguments[i], termLevel + (i == 0 && arguments.size() == 2 ? 0 : 1)});
+            break;
+        }
+        }
+        term->m_resolved = true;
+    }
+    return true;
+}
+
+namespace
+{
+
+// A group is "(…)" with its terms' texts concatenated, a function "name(…)" with its arguments' texts joined by
+// ",", and any other term its own text.
+std::string describeTerms(const EQParserTerm &root)
+{
+    std::string out;
+    struct Open {
+        const EQGroupTerm *group;
+        size_t next;
+    };
+    EQSmallStack<Open, 32> open;
+    const auto enter = [&](const EQParserTerm &term) {
+        if (term.type() == EQTermType::Function) {
+            out += static_cast<const EQFunctionTerm &>(term).function();
+            out += '(';
+        } else if (term.type() == EQTermType::Group) {
+            out += '(';
+        } else {
+            out += term.description();
+            return;
+        }
+        open.push({static_cast<const EQGroupTerm *>(&term), 0});
+    };
+    enter(root);
+    while (!open.empty()) {
+        Open &top = open.top();
+        if (top.next == top.group->subterms().size()) {
+            out += ')';
+            open.pop();
+            continue;
+        }
+        if (top.next > 0 && top.group->type() == EQTermType::Function)
+            out += ',';
+        const EQParserTerm &next = *top.group->subterms()[top.next++];
+        enter(next);
+    }
+    return out;
+}
+
+// The expression of a resolved term tree, built bottom-up; the first error (in the order of a recursive
+// descent) ends it.
+EQExpressionPtr expressionOfTerms(const EQParserTerm &root, EQError *error)
+{
+    std::vector<EQExpressionPtr> done;
+    struct Open {
+        const EQFunctionTerm *function;
+        size_t next;
+        size_t firstDone;
+    };
+    EQSmallStack<Open, 32> open;
+    // A group stands for its one remaining term; a leaf gives its expression; a function waits for its arguments.
+    const auto enter = [&](const EQParserTerm *term) -> bool {
+        while (term->type() == EQTermType::Group) {
+            const auto &subterms = static_cast<const EQGroupTerm &>(*term).subterms();
+            if (subterms.size() != 1) {
+                reportError(error, makeError(EQMessage::UnableToCreateExpression, {describeTerms(*term)}));
+                return false;
+            }
+            term = subterms.front();
+        }
+        if (term->type() == EQTermType::Function) {
+            open.push({static_cast<const EQFunctionTerm *>(term), 0, done.size()});
+            return true;
+        }
+        EQExpressionPtr e = term->expressionWithError(error);
+        if (!e)
+            return false;
+        done.push_back(std::move(e));
+        return true;
+    };
+    if (!enter(&root))
+        return nullptr;
+    while (!open.empty()) {
+        Open &top = open.top();
+        if (top.next < top.function->subterms().size()) {
+            const EQParserTerm *argument = top.function->subterms()[top.next++];
+            if (!enter(argument))
+                return nullptr;
+            continue;
+        }
+        std::vector<EQExpressionPtr> arguments(
+            std::make_move_iterator(done.begin() + std::ptrdiff_t(top.firstDone)), std::make_move_iterator(done.end()));
+        done.resize(top.firstDone);
+        EQExpressionPtr e
+            = EQExpression::functionExpressionWithFunction(top.function->function(), std::move(arguments), error);
+        if (!e)
+            return nullptr;
+        open.pop();
+        done.push_back(std::move(e));
+    }
+    return std::move(done.back());
+}
+
+} // namespace
 
 void EQGroupTerm::addSubterm(EQParserTermPtr term)
 {
@@ -197,55 +336,14 @@ void EQGroupTerm::addSubterm(EQParserTermPtr term)
 
 std::string EQGroupTerm::description() const
 {
-    std::string text = "(";
-    for (const EQParserTermPtr &term : m_subterms)
-        text += term->description();
-    text += ')';
-    return text;
+    return describeTerms(*this);
 }
 
-std::string EQFunctionTerm::description() const
+void EQFunctionTerm::computeHeight()
 {
-    std::string text = m_function + "(";
-    for (size_t i = 0; i < m_subterms.size(); ++i) {
-        if (i)
-            text += ',';
-        text += m_subterms[i]->description();
-    }
-    text += ')';
-    return text;
-}
-
-bool EQFunctionTerm::resolveWithParser(const EQParser &parser, int level, EQError *error)
-{
-    if (m_resolved)
-        return true;
-    if (level > kEQMaxNestingDepth) {
-        reportError(error, nestingError());
-        return false;
-    }
-    for (EQParserTermPtr &argument : m_subterms) {
-        if (!argument->resolveWithParser(parser, level + 1, error))
-            return false;
-    }
-    m_resolved = true;
-    return true;
-}
-
-bool EQGroupTerm::resolveWithParser(const EQParser &parser, int level, EQError *error)
-{
-    if (m_resolved)
-        return true;
-    if (level > kEQMaxNestingDepth) {
-        reportError(error, nestingError());
-        return false;
-    }
-    if (!reduce(parser, error))
-        return false;
-    if (m_subterms.size() == 1 && !m_subterms.front()->resolveWithParser(parser, level + 1, error))
-        return false;
-    m_resolved = true;
-    return true;
+    m_height = 1;
+    for (size_t i = 0; i < m_subterms.size(); ++i)
+        m_height = std::max(m_height, m_subterms[i]->height() + (i == 0 && m_subterms.size() == 2 ? 0 : 1));
 }
 
 bool EQGroupTerm::reduce(const EQParser &parser, EQError *error)
@@ -387,6 +485,7 @@ bool EQGroupTerm::reduce(const EQParser &parser, EQError *error)
         function->addSubterm(std::move(items[size_t(first)]));
         if (second >= 0)
             function->addSubterm(std::move(items[size_t(second)]));
+        function->computeHeight();
         unlink(first);
         if (second >= 0)
             unlink(second);
@@ -476,24 +575,7 @@ bool EQGroupTerm::reduce(const EQParser &parser, EQError *error)
 
 EQExpressionPtr EQGroupTerm::expressionWithError(EQError *error) const
 {
-    if (m_subterms.size() != 1) {
-        reportError(error, makeError(EQMessage::UnableToCreateExpression, {description()}));
-        return nullptr;
-    }
-    return m_subterms.front()->expressionWithError(error);
-}
-
-EQExpressionPtr EQFunctionTerm::expressionWithError(EQError *error) const
-{
-    std::vector<EQExpressionPtr> arguments;
-    arguments.reserve(m_subterms.size());
-    for (const EQParserTermPtr &term : m_subterms) {
-        EQExpressionPtr argument = term->expressionWithError(error);
-        if (!argument)
-            return nullptr;
-        arguments.push_back(std::move(argument));
-    }
-    return EQExpression::functionExpressionWithFunction(m_function, std::move(arguments), error);
+    return expressionOfTerms(*this, error);
 }
 
 } // namespace detail

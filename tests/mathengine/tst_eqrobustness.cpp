@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -63,8 +64,10 @@ private slots:
         QTest::newRow("100000 calls") << "" << repeat("f(", 100000) + repeat(")", 100000) << false;
         QTest::newRow("100000 negations") << "" << repeat("-", 100000) + "1" << false;
         QTest::newRow("200 term sum") << "" << repeat("1", 200, "+") << true;
-        QTest::newRow("300000 term sum") << "" << repeat("1", 300000, "+") << false;
-        QTest::newRow("100000 term power chain") << "" << repeat("2", 100000, "**") << false;
+        QTest::newRow("300000 term sum") << "" << repeat("1", 300000, "+") << true;
+        QTest::newRow("100000 term power chain") << "" << repeat("2", 100000, "**") << true; // left-associative
+        QTest::newRow("300 level power tower") << ""
+                                               << "2**(" + repeat("2**(", 299) + "2" + repeat(")", 300) << false;
         QTest::newRow("100000 factorials") << ""
                                            << "3" + repeat("!", 100000) << false;
     }
@@ -88,12 +91,105 @@ private slots:
         const std::string input = repeat("1*1", 150000, "+");
         QVERIFY(input.size() > 500000);
         EQError error;
-        QVERIFY(!EQExpression::expressionFromString(input, &error)); // the sum chain is too deep
-        QCOMPARE(qs(error.message), kTooDeep);
+        const auto sum = EQExpression::expressionFromString(input, &error);
+        QVERIFY(sum);
+        QCOMPARE(EQMathEvaluator().evaluateExpression(sum, {}, &error)->toDouble(), 150000.0);
         const std::string flat = "max(" + repeat("1*2", 200000, ",") + ")";
         const auto tree = EQExpression::expressionFromString(flat, &error);
         QVERIFY(tree);
         QCOMPARE(EQMathEvaluator().evaluateExpression(tree, {}, &error)->toDouble(), 2.0);
+    }
+
+    void longChains_data()
+    {
+        // A sum of many prices, as the calculator evaluates it: the operator chain is a left-deep tree, which
+        // every stage walks in a loop.
+        QTest::addColumn<int>("terms");
+        QTest::addColumn<bool>("highPrecision");
+        QTest::addColumn<bool>("rewrite");
+        for (const int terms : {300, 10000, 100000}) {
+            for (const bool high : {false, true}) {
+                for (const bool rewrite : {false, true}) {
+                    const QByteArray name = QByteArray::number(terms) + " terms" + (high ? ", high precision" : "")
+                        + (rewrite ? ", rewritten" : "");
+                    QTest::newRow(name.constData()) << terms << high << rewrite;
+                }
+            }
+        }
+    }
+
+    void longChains()
+    {
+        QFETCH(int, terms);
+        QFETCH(bool, highPrecision);
+        QFETCH(bool, rewrite);
+        EQMathEvaluator evaluator;
+        evaluator.setUsesHighPrecisionEvaluation(highPrecision);
+        const auto check = [&](const std::string &input, const EQSubstitutions &values, double expected, int depth) {
+            EQError error;
+            EQExpressionPtr tree = parse(QString::fromStdString(input), &error, calculatorOperatorSet());
+            QVERIFY2(tree, error.message.c_str());
+            QCOMPARE(tree->depth(), depth); // a chain is as shallow as one of its links
+            if (rewrite)
+                tree = EQExpressionRewriter::defaultRewriter().expressionByRewritingExpression(tree, evaluator);
+            const auto value = evaluator.evaluateExpression(tree, values, &error);
+            QVERIFY2(value, error.message.c_str());
+            QCOMPARE(value->toDouble(), expected);
+            QCOMPARE(value->isDecimal(), highPrecision);
+        };
+        // Constant: the rewriter folds it to one number. 1.25 and every partial sum are exact in binary too.
+        check(repeat("1.25", size_t(terms), "+"), {}, 1.25 * terms, 2);
+        // With a variable at the start nothing folds, and every rule walks the whole chain.
+        check("$x+" + repeat("2", size_t(terms - 1), "+"), {{"x", EQNumber(1.0)}}, 2.0 * terms - 1, 2);
+        // Mixed operators and percent signs: 100 × 1.01 … and back down.
+        const std::string mixed = "100" + repeat("+1%", 50) + repeat("-0.5*2+1", size_t(terms / 3));
+        check(mixed, {}, EQMathEvaluator().evaluateString("100" + repeat("*1.01", 50), {}, nullptr)->toDouble(), 3);
+    }
+
+    void longChainsAsTrees()
+    {
+        // Copy, equality, description, archiving and destruction of a chain built through the API.
+        constexpr int kLinks = 100000;
+        EQExpressionPtr chain = EQExpression::variableExpressionWithVariable("x");
+        for (int i = 0; i < kLinks; ++i)
+            chain = EQExpression::functionExpressionWithFunction(
+                i % 2 ? "subtract" : "add", {chain, EQExpression::numberExpressionWithNumber(double(i % 7))});
+        QVERIFY(chain);
+        const EQExpressionPtr copy = chain->copy();
+        QVERIFY(*copy == *chain);
+        QVERIFY(copy->hash() == chain->hash());
+        const std::string text = chain->description();
+        QVERIFY(text.starts_with("subtract(add(subtract(") && text.ends_with(",1),2),3),4)"));
+        QCOMPARE(std::count(text.begin(), text.end(), '('), std::ptrdiff_t(kLinks));
+        const auto decoded = EQExpression::expressionFromArchivedText(chain->archivedText());
+        QVERIFY(decoded);
+        QVERIFY(*decoded == *chain);
+        // One link apart in the middle: unequal.
+        EQExpressionPtr other = EQExpression::variableExpressionWithVariable("x");
+        for (int i = 0; i < kLinks; ++i)
+            other = EQExpression::functionExpressionWithFunction(i % 2 || i == kLinks / 2 ? "subtract" : "add",
+                {other, EQExpression::numberExpressionWithNumber(double(i % 7))});
+        QVERIFY(!(*other == *chain));
+        // A chain of a function that is not evaluated in a loop (its arguments go to the function itself) ends
+        // in the evaluation depth limit, not a stack overflow.
+        EQMathEvaluator evaluator;
+        evaluator.registerFunction(
+            [](const std::vector<EQExpressionPtr> &arguments,
+                const EQSubstitutions &values,
+                EQMathEvaluator &e,
+                EQError *error) -> EQExpressionPtr {
+                const auto a = e.evaluateExpression(arguments[0], values, error);
+                return a ? EQExpression::numberExpressionWithNumber(*a) : nullptr;
+            },
+            "first");
+        EQExpressionPtr firsts = EQExpression::numberExpressionWithNumber(1.0);
+        for (int i = 0; i < kLinks; ++i)
+            firsts = EQExpression::functionExpressionWithFunction(
+                "first", {firsts, EQExpression::numberExpressionWithNumber(2.0)});
+        EQError error;
+        QVERIFY(!evaluator.evaluateExpression(firsts, {}, &error));
+        QCOMPARE(error.codeValue(), 1);
+        QCOMPARE(qs(error.message), QString("evaluation nested too deeply: more than 1024 levels"));
     }
 
     void deepTreesFromTheApi()

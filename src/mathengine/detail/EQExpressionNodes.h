@@ -62,4 +62,15 @@ private:
     int m_standardIndex;
 };
 
+/// The function node of a link of an operator chain, or null. A link is a function node with exactly two
+/// arguments; its first argument does not count as a level of nesting (EQExpression::depth), so "1+2+…+n",
+/// the left-deep tree add(add(…,n-1),n), is as shallow as "1+2". Every walk over a tree therefore follows first
+/// arguments of links in a loop and recurses only elsewhere, where nesting is bounded.
+inline const EQFunctionExpression *asChainLink(const EQExpression &e)
+{
+    if (e.expressionType() != EQExpressionType::Function || e.arguments().size() != 2)
+        return nullptr;
+    return static_cast<const EQFunctionExpression *>(&e);
+}
+
 } // namespace eq::detail

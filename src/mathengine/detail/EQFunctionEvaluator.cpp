@@ -4,6 +4,7 @@
 #include "EQUnicode.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -721,6 +722,51 @@ int EQFunctionEvaluator::standardFunctionIndex(std::string_view lowercaseName)
     return it == map.end() ? -1 : it->second;
 }
 
+bool EQFunctionEvaluator::isChainable(int standardIndex)
+{
+    static const auto chainable = [] {
+        std::array<bool, std::size(kEntries)> flags {};
+        for (const char *name : {"add",
+                 "and",
+                 "average",
+                 "divide",
+                 "l_and",
+                 "l_eq",
+                 "l_gt",
+                 "l_gtoe",
+                 "l_lt",
+                 "l_ltoe",
+                 "l_neq",
+                 "l_or",
+                 "lshift",
+                 "max",
+                 "median",
+                 "min",
+                 "mod",
+                 "multiply",
+                 "nthroot",
+                 "or",
+                 "pow",
+                 "random",
+                 "rshift",
+                 "stddev",
+                 "subtract",
+                 "sum",
+                 "xor"})
+            flags[size_t(indexByName().at(name))] = true;
+        return flags;
+    }();
+    return standardIndex >= 0 && chainable[size_t(standardIndex)];
+}
+
+std::optional<EQNumber> EQFunctionEvaluator::evaluateFunctionValueWithFirst(
+    const EQExpression &function, const EQNumber &first, const EQSubstitutions &substitutions, EQError *error)
+{
+    const auto &node = static_cast<const EQFunctionExpression &>(function);
+    Call call {*this, node, node.arguments(), substitutions, error, node.function(), &first};
+    return m_handlers[size_t(node.standardFunctionIndex())](call);
+}
+
 std::optional<EQNumber> EQFunctionEvaluator::evaluateFunctionValue(
     const EQExpression &function, const EQSubstitutions &substitutions, EQError *error)
 {
@@ -817,11 +863,15 @@ bool EQFunctionEvaluator::requireAtLeast(Call &call, size_t count)
 
 std::optional<EQNumber> EQFunctionEvaluator::argument(Call &call, size_t index)
 {
+    if (index == 0 && call.first)
+        return *call.first;
     return call.self.m_evaluator.evaluateExpression(*call.arguments[index], call.substitutions, call.error);
 }
 
 std::optional<double> EQFunctionEvaluator::argumentDouble(Call &call, size_t index)
 {
+    if (index == 0 && call.first)
+        return call.first->toDouble();
     const EQExpression &argument = *call.arguments[index];
     if (argument.expressionType() == EQExpressionType::Number)
         return argument.number().toDouble();

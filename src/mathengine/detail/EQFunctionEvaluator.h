@@ -48,6 +48,16 @@ public:
         const EQSubstitutions &substitutions,
         EQError *error);
 
+    /// Evaluates a two-argument node of a chainable function whose first argument already has the value `first`
+    /// (the evaluator's loop along an operator chain).
+    std::optional<EQNumber> evaluateFunctionValueWithFirst(
+        const EQExpression &function, const EQNumber &first, const EQSubstitutions &substitutions, EQError *error);
+
+    /// Whether the standard function of this index, called with two arguments, accepts the two and evaluates
+    /// the first before anything else, so that a loop can evaluate it ahead (every function with two or more
+    /// arguments except count).
+    static bool isChainable(int standardIndex);
+
     [[nodiscard]] EQMathEvaluator &evaluator() const { return m_evaluator; }
 
     /// One call of a standard function.
@@ -58,6 +68,8 @@ public:
         const EQSubstitutions &substitutions;
         EQError *error;
         const std::string &name;
+        /// The value of the first argument when it is already evaluated, else null.
+        const EQNumber *first = nullptr;
     };
     using Handler = std::optional<EQNumber> (*)(Call &call);
 

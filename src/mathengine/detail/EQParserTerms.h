@@ -21,7 +21,9 @@ namespace eq::detail
 enum class EQTermType { Number = 1, Variable = 2, Operator = 3, Function = 4, Group = 5 };
 
 /// A parser term: a token grouped with what belongs to it. Each term resolves at most once. `height` is the
-/// depth of the term's subtree, kept to refuse nesting beyond kEQMaxNestingDepth.
+/// depth of the term's subtree, counted as for expression trees (the first of exactly two arguments of a
+/// function term adds no level) and with a level per group; it is kept to refuse nesting beyond
+/// kEQMaxNestingDepth.
 class EQParserTerm
 {
 public:
@@ -37,8 +39,9 @@ public:
 
     /// Number "2.5", variable "$x", operator "+", group "(…)", function "f(a,b)".
     [[nodiscard]] virtual std::string description() const;
-    /// `level` is the nesting level of this term below the root.
-    virtual bool resolveWithParser(const EQParser &parser, int level, EQError *error);
+    /// Resolves this term and every term below it; `level` is the nesting level of this term below the root.
+    bool resolveWithParser(const EQParser &parser, int level, EQError *error);
+    void markResolved() { m_resolved = true; }
     /// Throws std::logic_error "Subclasses must override the -expressionWithError: method" on the base.
     virtual EQExpressionPtr expressionWithError(EQError *error) const;
 
@@ -72,7 +75,8 @@ public:
     [[nodiscard]] long operatorPrecedence() const { return m_token->operatorPrecedence(); }
     [[nodiscard]] EQOperatorArity operatorArity() const { return m_token->operatorArity(); }
     [[nodiscard]] const std::string &operatorFunction() const { return m_token->operatorFunction(); }
-    bool resolveWithParser(const EQParser &parser, int level, EQError *error) override;
+    /// An operator resolved on its own has lost its operands: reports why and returns false.
+    bool reportMissingOperands(const EQParser &parser, EQError *error) const;
 };
 
 /// Terms live in the arena of one parse (EQTermArena) and are referred to by plain pointers.
@@ -115,13 +119,12 @@ public:
     [[nodiscard]] std::vector<EQParserTermPtr> &subterms() { return m_subterms; }
     [[nodiscard]] const std::vector<EQParserTermPtr> &subterms() const { return m_subterms; }
     std::string description() const override;
-    bool resolveWithParser(const EQParser &parser, int level, EQError *error) override;
     EQExpressionPtr expressionWithError(EQError *error) const override;
+    /// Reduces the subterm list by operator precedence until one term (or an error) remains.
+    bool reduce(const EQParser &parser, EQError *error);
 
 protected:
     EQGroupTerm(EQTermType type, const EQMathStringToken *token) : EQParserTerm(type, token) { }
-    /// Reduces the subterm list by operator precedence until one term (or an error) remains.
-    bool reduce(const EQParser &parser, EQError *error);
 
     std::vector<EQParserTermPtr> m_subterms;
 };
@@ -135,9 +138,8 @@ public:
     {
     }
     [[nodiscard]] const std::string &function() const { return m_function; }
-    std::string description() const override;
-    bool resolveWithParser(const EQParser &parser, int level, EQError *error) override;
-    EQExpressionPtr expressionWithError(EQError *error) const override;
+    /// Sets the height once the arguments are in place.
+    void computeHeight();
 
 private:
     std::string m_function;

@@ -53,6 +53,10 @@ public:
     static EQExpressionPtr applyBindings(const EQExpressionPtr &pattern, const Bindings &bindings, bool copyBound);
 
 private:
+    /// `expression` with the rule applied top-down in each argument; `first` is the first argument already
+    /// rewritten, or null.
+    EQExpressionPtr rewriteArguments(
+        const EQExpressionPtr &expression, EQExpressionPtr first, EQMathEvaluator &evaluator) const;
     bool applies(const EQExpressionPtr &expression, EQMathEvaluator &evaluator, Bindings &bindings) const;
 
     EQExpressionPtr m_template;
