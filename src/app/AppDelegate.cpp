@@ -111,6 +111,13 @@ bool AppDelegate::start()
         connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive)
                 applicationDidBecomeActive();
+            else if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended)
+                applicationDidEnterBackground();
+        });
+        // A desktop reports a minimised window only through the window itself.
+        connect(m_window, &QWindow::visibilityChanged, this, [this](QWindow::Visibility visibility) {
+            if (visibility == QWindow::Minimized || visibility == QWindow::Hidden)
+                applicationDidEnterBackground();
         });
     }
     // The user's number format can change while the application runs.
@@ -150,10 +157,16 @@ void AppDelegate::firstFrameSwapped()
     emit mainScreenAppeared();
 }
 
+void AppDelegate::applicationDidEnterBackground()
+{
+    m_inBackground = true;
+}
+
 void AppDelegate::applicationDidBecomeActive()
 {
-    if (m_activations++ > 0)
+    if (m_activations++ > 0 && m_inBackground)
         emit returnedToForeground();
+    m_inBackground = false;
     if (m_refreshOnActivation && m_services)
         m_services->mainHelper.continueUpdateCurrencyRate();
 }

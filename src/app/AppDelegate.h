@@ -26,8 +26,9 @@ class ScreenFactory;
 /// under the wait overlay.
 ///
 /// Activation: each time the application becomes active a rate refresh is scheduled 3 seconds later (a pending
-/// one is replaced, so quick switches start one refresh); every activation after the first is a return to the
-/// foreground, announced by returnedToForeground().
+/// one is replaced, so quick switches start one refresh). An activation after the application was in the
+/// background (hidden, suspended or its window minimised) is a return to the foreground, announced by
+/// returnedToForeground(); on a desktop, focus moving between windows is not.
 class AppDelegate : public QObject
 {
     Q_OBJECT
@@ -63,6 +64,8 @@ public:
 
     /// The application became active.
     void applicationDidBecomeActive();
+    /// The application went to the background: the next activation is a return to the foreground.
+    void applicationDidEnterBackground();
 
     /// The appearance from the configuration text ("light", "dark", "system"); System for anything else.
     [[nodiscard]] static QXCellHelper::Appearance appearanceFromText(const QString &text);
@@ -94,4 +97,5 @@ private:
     bool m_followApplicationState = true;
     bool m_appeared = false;
     int m_activations = 0;
+    bool m_inBackground = false;
 };

@@ -3,7 +3,9 @@
 #include "AppFixture.h"
 #include "QXConfigController.h"
 #include "QXLinkOpener.h"
+#include "QXNumberKeyboard.h"
 #include "QXRateHelper.h"
+#include "QXSoundPlayer.h"
 #include "TestHttpServer.h"
 
 #include <QFile>
@@ -189,14 +191,30 @@ private slots:
         QVERIFY(language.get(QStringLiteral("LastUpdatedTime")) != QStringLiteral("Last updated: "));
     }
 
-    void switchingTheSoundOffSavesZero()
+    // Switching the sound off saves "0", and the keyboard the main screen builds next stays silent.
+    void switchingTheSoundOffSavesZeroAndSilencesTheKeyboard()
     {
         AppFixture f;
         QVERIFY(f.start());
+        QList<int> played;
+        const auto recordClicks = [&](QXNumberKeyboard *keyboard) {
+            QVERIFY(keyboard);
+            keyboard->soundPlayer().setSink([&played](int soundId) { played.append(soundId); });
+        };
+        recordClicks(f.main().numberKeyboardObject());
+        f.main().numberKeyboardObject()->keyboardClickWithKey(7);
+        QCOMPARE(played.size(), 1);
+
         QVERIFY(openSettings(f));
+        QObject *before = f.main().numberKeyboard();
         f.click(f.item(QStringLiteral("soundSwitch")));
         QVERIFY(!f.services().profile.needPlaySound());
         QVERIFY(!storedProfile(f)->needPlaySound());
+        QVERIFY(f.main().numberKeyboard() != before);
+        played.clear();
+        recordClicks(f.main().numberKeyboardObject());
+        f.main().numberKeyboardObject()->keyboardClickWithKey(8);
+        QVERIFY(played.isEmpty());
     }
 
     // Every return to the foreground counts, the launch does not; the tenth closes the keyboard at once and
@@ -210,13 +228,18 @@ private slots:
         QVERIFY(f.services().defaults.containsKey(rate.rateKey()));
 
         QSignalSpy returns(f.app.get(), &AppDelegate::returnedToForeground);
-        while (returns.size() < 9)
+        const auto returnToForeground = [&f] {
+            f.app->applicationDidEnterBackground();
             f.app->applicationDidBecomeActive();
+        };
+        f.app->applicationDidBecomeActive(); // the launch
+        while (returns.size() < 9)
+            returnToForeground();
         QCOMPARE(rate.openTime(), 9.0);
         f.main().showNumberKeyboard();
         QVERIFY(f.main().keyboardShown());
 
-        f.app->applicationDidBecomeActive();
+        returnToForeground();
         QCOMPARE(returns.size(), 10);
         QVERIFY(!f.main().keyboardShown());
         QVERIFY(!f.item(QStringLiteral("rateView")));

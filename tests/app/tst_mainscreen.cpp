@@ -179,8 +179,8 @@ private slots:
                 .contains(QRegularExpression(QStringLiteral("^Last updated: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d$"))));
     }
 
-    // Becoming active twice within 3 seconds starts one refresh; every activation after the launch is a
-    // return to the foreground.
+    // Becoming active twice within 3 seconds starts one refresh; an activation after the background is a return
+    // to the foreground, one after a mere loss of focus is not.
     void twoActivationsStartOneRefresh()
     {
         TestHttpServer server;
@@ -193,6 +193,7 @@ private slots:
         const int startsBefore = f.timer->starts;
 
         f.app->applicationDidBecomeActive();
+        f.app->applicationDidEnterBackground();
         f.app->applicationDidBecomeActive();
         QCOMPARE(f.timer->starts, startsBefore + 2);
         QVERIFY(server.requests().isEmpty());
@@ -203,6 +204,9 @@ private slots:
         QCOMPARE(updated.count(), 1);
         QCOMPARE(server.requests().size(), 2);
         QCOMPARE(returned.count(), 1); // the first activation is the launch
+        f.app->applicationDidBecomeActive();
+        QCOMPARE(returned.count(), 1);
+        QCOMPARE(f.timer->starts, startsBefore + 3);
     }
 
     // A database left at version 1.2 is brought up to date at the first appearance, under the wait overlay;
