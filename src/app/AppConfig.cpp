@@ -113,5 +113,9 @@ AppConfig AppConfig::fromArguments(QStringList &arguments, const QProcessEnviron
         config.error = QStringLiteral("--screenshot needs a directory");
 
     readRateService(arguments, environment, config);
+    QString storeError;
+    config.storeLinks = QXStoreLinks::fromEnvironment(environment, &storeError);
+    if (config.error.isEmpty())
+        config.error = storeError;
     return config;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QXStoreLinks.h"
 #include "RateServiceSettings.h"
 
 #include <QByteArray>
@@ -24,6 +25,9 @@ struct AppConfig {
     QString appearance;
     /// --screenshot DIR: render each screen into PNG files in DIR instead of opening the window.
     QString screenshotDirectory;
+    /// The store identifiers and the store, social, privacy-policy and support addresses: TIVORA_STORE_ID and
+    /// the other variables QXStoreLinks::fromEnvironment() reads; placeholders by default.
+    QXStoreLinks storeLinks = QXStoreLinks::defaults();
     QString error; ///< set when an option is malformed
 
     static AppConfig fromArguments(

@@ -2,19 +2,24 @@
 
 #include "AppScreens.h"
 #include "AppServices.h"
+#include "QXExpression.h"
 #include "QXFontHelper.h"
 #include "QXLanguageHelper.h"
 #include "QXMainHelper.h"
 #include "ScreenFactory.h"
+#include "SettingsWiring.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
+
+#include <future>
 
 namespace
 {
@@ -27,7 +32,8 @@ AppDelegate::AppDelegate(const AppConfig &config, QObject *parent) : QObject(par
 
 AppDelegate::~AppDelegate()
 {
-    // The window and its items go before the controllers they show.
+    // The window and its items go before the controllers they show, and before their engine.
+    m_root.reset();
     m_engine.reset();
     m_screens.reset();
 }
@@ -55,28 +61,36 @@ bool AppDelegate::start()
 
     m_services = std::make_unique<AppServices>(m_config);
     AppServices &services = *m_services;
+    // The review prompt is set up first; it reads the user defaults, which the database's open writes to.
+    setUpReviewPrompt(*this);
+
+    // The database's key derivation keeps one core busy for a while; the window's QML compiles on this thread
+    // meanwhile. Nothing on this thread touches the store until the open has finished, and the window is made
+    // only once the main screen's state is filled, so that its bindings are evaluated once.
+    std::future<void> databaseOpened
+        = std::async(std::launch::async, [&dbHelper = services.dbHelper] { dbHelper.openDatabase(); });
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    // The QML modules live in the resources under their URI paths (":/Tivora/UiKit/qmldir").
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/Tivora/App/Main.qml")));
+    databaseOpened.wait();
+
     // The interface font names the CJK family of the interface language, so Han text never depends on the
     // process locale.
     connect(&services.languageHelper, &QXLanguageHelper::languageChanged, this, [this] {
         QXFontHelper::applyInterfaceFont(m_services->languageHelper.currentFolder());
     });
-    services.mainHelper.initData();
-    QXFontHelper::applyInterfaceFont(services.languageHelper.currentFolder());
+    services.mainHelper.initData(QXMainHelper::DatabaseOpening::AlreadyOpen);
     if (m_beforeLayout)
         m_beforeLayout(services);
     services.mainHelper.initLayout();
 
     m_screens = std::make_unique<ScreenFactory>(&services.mainHelper, nullptr);
     registerScreens(*m_screens, services);
-
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    // The QML modules live in the resources under their URI paths (":/Tivora/UiKit/qmldir").
-    m_engine->addImportPath(QStringLiteral("qrc:/"));
-    m_engine->load(QUrl(QStringLiteral("qrc:/Tivora/App/Main.qml")));
-    const QList<QObject *> roots = m_engine->rootObjects();
-    m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+    m_root.reset(component.isReady() ? component.create() : nullptr);
+    m_window = qobject_cast<QQuickWindow *>(m_root.get());
     if (!m_window) {
-        qCCritical(lcAppDelegate) << "the main window could not be loaded";
+        qCCritical(lcAppDelegate).noquote() << "the main window could not be loaded:" << component.errorString();
         return false;
     }
 
@@ -93,12 +107,32 @@ bool AppDelegate::start()
     m_window->resize(size);
 
     connect(m_window, &QQuickWindow::frameSwapped, this, &AppDelegate::firstFrameSwapped, Qt::QueuedConnection);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive)
-            applicationDidBecomeActive();
-    });
+    if (m_followApplicationState) {
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                applicationDidBecomeActive();
+            else if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended)
+                applicationDidEnterBackground();
+        });
+        // A desktop reports a minimised window only through the window itself.
+        connect(m_window, &QWindow::visibilityChanged, this, [this](QWindow::Visibility visibility) {
+            if (visibility == QWindow::Minimized || visibility == QWindow::Hidden)
+                applicationDidEnterBackground();
+        });
+    }
+    // The user's number format can change while the application runs.
+    qApp->installEventFilter(this);
     m_window->show();
     return true;
+}
+
+bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LocaleChange && watched == qApp && m_services) {
+        QXExpression::systemLocaleChanged();
+        m_services->mainHelper.reloadForLocaleChange();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QQuickItem *AppDelegate::mainScreen() const
@@ -112,20 +146,27 @@ void AppDelegate::firstFrameSwapped()
         return;
     m_appeared = true;
     disconnect(m_window, &QQuickWindow::frameSwapped, this, &AppDelegate::firstFrameSwapped);
+    emit firstFrameShown();
     AppServices &services = *m_services;
     if (m_watchNetwork)
         services.mainHelper.initInternetCheckHelper();
     services.mainHelper.viewDidAppear(m_window->contentItem());
     // The platform may have told of the activation before the window was up.
-    if (m_activations == 0 && QGuiApplication::applicationState() == Qt::ApplicationActive)
+    if (m_followApplicationState && m_activations == 0 && QGuiApplication::applicationState() == Qt::ApplicationActive)
         applicationDidBecomeActive();
     emit mainScreenAppeared();
 }
 
+void AppDelegate::applicationDidEnterBackground()
+{
+    m_inBackground = true;
+}
+
 void AppDelegate::applicationDidBecomeActive()
 {
-    if (m_activations++ > 0)
+    if (m_activations++ > 0 && m_inBackground)
         emit returnedToForeground();
+    m_inBackground = false;
     if (m_refreshOnActivation && m_services)
         m_services->mainHelper.continueUpdateCurrencyRate();
 }

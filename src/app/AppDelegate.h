@@ -26,8 +26,9 @@ class ScreenFactory;
 /// under the wait overlay.
 ///
 /// Activation: each time the application becomes active a rate refresh is scheduled 3 seconds later (a pending
-/// one is replaced, so quick switches start one refresh); every activation after the first is a return to the
-/// foreground, announced by returnedToForeground().
+/// one is replaced, so quick switches start one refresh). An activation after the application was in the
+/// background (hidden, suspended or its window minimised) is a return to the foreground, announced by
+/// returnedToForeground(); on a desktop, focus moving between windows is not.
 class AppDelegate : public QObject
 {
     Q_OBJECT
@@ -42,6 +43,9 @@ public:
     void setRefreshOnActivation(bool refresh) { m_refreshOnActivation = refresh; }
     /// Whether the network watcher starts after the first frame (on by default; tests install their own).
     void setWatchNetwork(bool watch) { m_watchNetwork = watch; }
+    /// Whether the platform's application state drives applicationDidBecomeActive() (on by default; tests call it
+    /// themselves).
+    void setFollowApplicationState(bool follow) { m_followApplicationState = follow; }
     /// The window's first size; by default phone-shaped, fitted to the screen.
     void setInitialSize(QSize size) { m_initialSize = size; }
 
@@ -60,15 +64,22 @@ public:
 
     /// The application became active.
     void applicationDidBecomeActive();
+    /// The application went to the background: the next activation is a return to the foreground.
+    void applicationDidEnterBackground();
 
     /// The appearance from the configuration text ("light", "dark", "system"); System for anything else.
     [[nodiscard]] static QXCellHelper::Appearance appearanceFromText(const QString &text);
 
 signals:
+    /// The first frame of the main screen is on screen (before the work that waits for it).
+    void firstFrameShown();
     /// The first frame is on screen and the main screen has appeared.
     void mainScreenAppeared();
     /// The application came back to the foreground (not sent for the launch itself).
     void returnedToForeground();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void firstFrameSwapped();
@@ -77,11 +88,14 @@ private:
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<ScreenFactory> m_screens;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
+    std::unique_ptr<QObject> m_root;
     QPointer<QQuickWindow> m_window;
     std::function<void(AppServices &)> m_beforeLayout;
     QSize m_initialSize;
     bool m_refreshOnActivation = true;
     bool m_watchNetwork = true;
+    bool m_followApplicationState = true;
     bool m_appeared = false;
     int m_activations = 0;
+    bool m_inBackground = false;
 };

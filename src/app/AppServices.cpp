@@ -13,12 +13,17 @@ AppServices::AppServices(const AppConfig &config)
     , profile(dbHelper, defaults)
     , utility(dbHelper, profile)
     , mainHelper(utility, dbHelper, profile)
+    , storeLinks(config.storeLinks)
+    , rateHelper(defaults)
 {
     QXLanguageHelper::setShare(&languageHelper);
     QXDBHelper::setShare(&dbHelper);
     QXProfile::setShare(&profile);
     QXUtility::setShare(&utility);
     QXMainHelper::setShare(&mainHelper);
+    QXRateHelper::setShare(&rateHelper);
+    rateHelper.setStoreLinks(storeLinks);
+    rateHelper.setLinkOpener(m_linkOpener);
     // The typed amount is read with the separator the calculator writes it with.
     mainHelper.setDecimalSeparatorProvider(&QXExpression::decimalSeparator);
     utility.setRateServiceSettings(config.rateService);
@@ -30,6 +35,12 @@ AppServices::AppServices(const AppConfig &config)
 }
 
 AppServices::~AppServices() = default;
+
+void AppServices::setLinkOpener(QXLinkOpener *opener)
+{
+    m_linkOpener = opener ? opener : &m_desktopLinkOpener;
+    rateHelper.setLinkOpener(m_linkOpener);
+}
 
 QXDBHelper::DeviceSeed AppServices::deviceSeed()
 {

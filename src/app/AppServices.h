@@ -2,10 +2,12 @@
 
 #include "AppConfig.h"
 #include "QXDBHelper.h"
+#include "QXDesktopLinkOpener.h"
 #include "QXFileWatchSession.h"
 #include "QXLanguageHelper.h"
 #include "QXMainHelper.h"
 #include "QXProfile.h"
+#include "QXRateHelper.h"
 #include "QXUserDefaults.h"
 #include "QXUtility.h"
 #include "UserDefaultsStrings.h"
@@ -34,7 +36,18 @@ public:
     QXProfile profile;
     QXUtility utility;
     QXMainHelper mainHelper;
+    /// The deployment's store identifiers and addresses.
+    QXStoreLinks storeLinks;
+    /// The review prompt; the window sets it up for the product (setUpReviewPrompt()).
+    QXRateHelper rateHelper;
+
+    /// Where the screens open links: the desktop's handlers unless a test puts another in place.
+    [[nodiscard]] QXLinkOpener &linkOpener() const { return *m_linkOpener; }
+    void setLinkOpener(QXLinkOpener *opener);
 
 private:
     static QXDBHelper::DeviceSeed deviceSeed();
+
+    QXDesktopLinkOpener m_desktopLinkOpener;
+    QXLinkOpener *m_linkOpener = &m_desktopLinkOpener;
 };

@@ -51,6 +51,10 @@ QQC2.ApplicationWindow {
             sheet.close();
             return true;
         }
+        // A screen with something open over it (a picker) closes that first.
+        if (stack.currentItem && typeof stack.currentItem.closeOverlay === "function"
+                && stack.currentItem.closeOverlay())
+            return true;
         if (stack.depth > 1) {
             stack.pop();
             return true;
@@ -115,6 +119,11 @@ QQC2.ApplicationWindow {
         function openWith(name, controller) {
             sheet.screenName = name;
             sheetLoader.setSource(App.screenUrl(name), {"controller": controller});
+            // A dialog's rounded corners, for a screen that draws them.
+            if (sheetLoader.item && sheetLoader.item.cornerRadius !== undefined)
+                sheetLoader.item.cornerRadius = Qt.binding(function () {
+                    return window.wide ? 14 : 0;
+                });
             const item = sheetLoader.item;
             if (!item) {
                 App.discard(controller);

@@ -123,6 +123,34 @@ void ScreenshotRunner::addMainScreenScenes()
             }
         },
         {}});
+    // A small amount: the coin's value falls below the two decimals shown and takes the scientific form with its
+    // raised exponent; a negative amount does so in every row.
+    addScene({QStringLiteral("main-exponent-light"),
+        kPhone,
+        Appearance::Light,
+        [](Stage &stage) {
+            QXMainHelper &main = stage.app.services().mainHelper;
+            main.setInputText(QStringLiteral("0.5"));
+            main.reloadForLocaleChange();
+        },
+        [](Stage &stage) {
+            QXMainHelper &main = stage.app.services().mainHelper;
+            main.setInputText(QStringLiteral("1250"));
+            main.reloadForLocaleChange();
+        }});
+    addScene({QStringLiteral("main-negative-dark"),
+        kPhone,
+        Appearance::Dark,
+        [](Stage &stage) {
+            QXMainHelper &main = stage.app.services().mainHelper;
+            main.setInputText(QStringLiteral("-42"));
+            main.reloadForLocaleChange();
+        },
+        [](Stage &stage) {
+            QXMainHelper &main = stage.app.services().mainHelper;
+            main.setInputText(QStringLiteral("1250"));
+            main.reloadForLocaleChange();
+        }});
     addScene({QStringLiteral("main-wait-light"),
         kPhone,
         Appearance::Light,
@@ -168,6 +196,8 @@ void ScreenshotRunner::addMainScreenScenes()
             prepareData(services);
             services.mainHelper.getOftenUsedCurrency();
             services.mainHelper.convertRate();
+            // The source area shows the restored source again (the scenes after this one show the main screen).
+            emit services.mainHelper.fromCurrencyChanged();
         }});
 }
 

@@ -21,25 +21,29 @@
 namespace
 {
 
-const char kUsage[] = "usage: tivora [--data-dir DIR] [--lang LANG] [--service-url URL] COMMAND\n"
-                      "  list                     the often-used list, one CODE<TAB>rate<TAB>name per line\n"
-                      "  convert [--locale LOCALE] [--digits N] [AMOUNT]\n"
-                      "                           AMOUNT of the source in every listed currency, one CODE<TAB>amount\n"
-                      "                           per line as the list shows it (N decimal digits, 0 to 10)\n"
-                      "  source CODE              make CODE the source currency\n"
-                      "  add CODE                 add CODE to the list\n"
-                      "  remove CODE              remove CODE from the list\n"
-                      "  move FROM_INDEX TO_INDEX move a row of the list\n"
-                      "  calc [--locale LOCALE] [--limits IN,OUT] KEY...\n"
-                      "                           press calculator keys (codes 1 to 60) with limits 13,13 in degrees;\n"
-                      "                           one EXPRESSION<TAB>RESULT line per key\n"
-                      "  eval [--degrees] [--calculator] [--high-precision] EXPRESSION\n"
-                      "                           evaluate EXPRESSION with the math engine\n"
-                      "  refresh                  download the listed currencies' rates: CODE<TAB>rate or\n"
-                      "                           CODE<TAB>failed per currency, then the update time\n"
-                      "  history FROM TO [--period 1d|5d|3mo|6mo|1y|2y|5y]\n"
-                      "                           units of TO per FROM over the period (default 6mo):\n"
-                      "                           timestamp<TAB>rate lines, then low<TAB>high\n";
+const char kUsage[]
+    = "usage: tivora [--data-dir DIR] [--lang LANG] [--service-url URL] [--appearance light|dark|system]\n"
+      "       tivora [OPTIONS] --screenshot DIR   render every screen into PNG files in DIR\n"
+      "       tivora [OPTIONS] COMMAND\n"
+      "  (no command)             open the window\n"
+      "  list                     the often-used list, one CODE<TAB>rate<TAB>name per line\n"
+      "  convert [--locale LOCALE] [--digits N] [AMOUNT]\n"
+      "                           AMOUNT of the source in every listed currency, one CODE<TAB>amount\n"
+      "                           per line as the list shows it (N decimal digits, 0 to 10)\n"
+      "  source CODE              make CODE the source currency\n"
+      "  add CODE                 add CODE to the list\n"
+      "  remove CODE              remove CODE from the list\n"
+      "  move FROM_INDEX TO_INDEX move a row of the list\n"
+      "  calc [--locale LOCALE] [--limits IN,OUT] KEY...\n"
+      "                           press calculator keys (codes 1 to 60) with limits 13,13 in degrees;\n"
+      "                           one EXPRESSION<TAB>RESULT line per key\n"
+      "  eval [--degrees] [--calculator] [--high-precision] EXPRESSION\n"
+      "                           evaluate EXPRESSION with the math engine\n"
+      "  refresh                  download the listed currencies' rates: CODE<TAB>rate or\n"
+      "                           CODE<TAB>failed per currency, then the update time\n"
+      "  history FROM TO [--period 1d|5d|3mo|6mo|1y|2y|5y]\n"
+      "                           units of TO per FROM over the period (default 6mo):\n"
+      "                           timestamp<TAB>rate lines, then low<TAB>high\n";
 
 void printList(QTextStream &out, AppServices &services)
 {

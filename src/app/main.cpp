@@ -8,11 +8,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include <cstdio>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -63,6 +66,28 @@ int runWindow(int argc, char *argv[], AppConfig config)
         delegate.setRefreshOnActivation(false);
         delegate.setWatchNetwork(false);
         delegate.setBeforeLayout(&ScreenshotRunner::prepareData);
+    }
+    // The start-up benchmark's probe: once the main screen's first frame is shown, "first-frame", the peak
+    // resident memory so far (the status line "VmHWM: N kB") and the processor time used so far (all threads)
+    // go to standard output, and the program ends.
+    if (qEnvironmentVariableIsSet("TIVORA_QUIT_AFTER_FIRST_FRAME")) {
+        QObject::connect(&delegate, &AppDelegate::firstFrameShown, &app, [] {
+            QFile status(QStringLiteral("/proc/self/status"));
+            QByteArray peak;
+            if (status.open(QIODevice::ReadOnly)) {
+                for (const QByteArray &line : status.readAll().split('\n')) {
+                    if (line.startsWith("VmHWM:"))
+                        peak = line.simplified();
+                }
+            }
+            rusage usage {};
+            getrusage(RUSAGE_SELF, &usage);
+            const long cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
+                + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+            std::printf("first-frame %s cpu: %ld ms\n", peak.constData(), cpuMs);
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
     }
     if (!delegate.start())
         return 1;

@@ -52,6 +52,13 @@ QQC2.SwipeDelegate {
             row.controller.selectCurrencyAtIndex(row.index);
     }
 
+    // A right click uncovers the delete button as a swipe does: the way a mouse finds it.
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        enabled: !row.controller.sorting
+        onTapped: row.swipe.open(QQC2.SwipeDelegate.Right)
+    }
+
     // The row itself is clear: the card carries the colour.
     background: Item {}
 
@@ -177,7 +184,7 @@ QQC2.SwipeDelegate {
                                    QXCellHelper.detailTitleColor.b, handleArea.pressed ? 0.35 : 0.14)
 
                     Accessible.role: Accessible.Button
-                    Accessible.name: "≡ " + row.shortName
+                    Accessible.name: Texts.format(Texts.t.A11y_Move, [row.shortName])
 
                     IconImage {
                         anchors.centerIn: parent

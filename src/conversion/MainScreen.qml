@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls as QQC2
 import Tivora.UiKit
+import Tivora.Calculator
 
 // The converter: a header in the theme colour with the settings and refresh buttons, the source area with the
 // amount in the seven-segment font, the last-update time, the often-used list, and the calculator keyboard.
@@ -21,6 +22,9 @@ Rectangle {
     readonly property bool wide: width >= 720
     /// False until the screen has appeared: the keyboard and its button take their first place at once.
     property bool animated: false
+    /// The keyboard's QML is made the first time the keyboard is wanted (it rises when the screen has appeared),
+    /// so it stays off the path to the first frame.
+    property bool keyboardWanted: false
     readonly property real keyboardPaneWidth: Math.round(Math.min(430, Math.max(340, width * 0.4)))
 
     color: QXCellHelper.backgroundColorOfTable
@@ -32,6 +36,14 @@ Rectangle {
         if (keyboard && keyboard.handleKeyEvent(event.key, event.text, event.modifiers)) {
             event.accepted = true;
             root.controller.showNumberKeyboard();
+        }
+    }
+
+    Connections {
+        target: root.controller
+        function onKeyboardShownChanged() {
+            if (root.controller.keyboardShown)
+                root.keyboardWanted = true;
         }
     }
 
@@ -101,7 +113,7 @@ Rectangle {
             width: 44
             height: 44
             visible: !root.controller.updating
-            Accessible.name: Texts.t.LastUpdatedTime.replace(/[:\s]+$/, "")
+            Accessible.name: Texts.t.A11y_Refresh
             onClicked: root.controller.btnRefresh_Click()
             background: Rectangle {
                 radius: width / 2
@@ -142,8 +154,9 @@ Rectangle {
             id: band
             objectName: "sourceBand"
             anchors.left: parent.left
-            anchors.right: parent.right
             anchors.top: parent.top
+            // On a wide window the band runs over the keyboard too: the amount stands above its keys.
+            width: root.width
             height: sourceArea.height + lastUpdate.height + 16
             color: root.controller.themeColor
 
@@ -203,7 +216,7 @@ Rectangle {
                     objectName: "amountFieldArea"
                     anchors.fill: parent
                     Accessible.role: Accessible.EditableText
-                    Accessible.name: root.controller.fromCurrencyCode + " " + root.controller.amountText
+                    Accessible.name: Texts.t.A11y_Amount + " " + root.controller.fromCurrencyCode + " " + root.controller.amountText
                     onClicked: root.controller.btnInput_Click()
                 }
             }
@@ -248,9 +261,13 @@ Rectangle {
             /// The row whose delete button is uncovered; opening another one closes it.
             property Item openRow: null
 
-            // Dragging the list puts the keyboard away, and closes an uncovered delete button.
+            // Dragging the list puts the keyboard away (a mouse wheel does not), and any scrolling closes an
+            // uncovered delete button.
+            onDraggingChanged: {
+                if (list.dragging)
+                    root.controller.dismissNumberKeyboard();
+            }
             onMovementStarted: {
-                root.controller.dismissNumberKeyboard();
                 if (list.openRow)
                     list.openRow.swipe.close();
             }
@@ -332,7 +349,7 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         width: 40
                         height: 40
-                        Accessible.name: root.controller.sorting ? "✓" : "⇅"
+                        Accessible.name: root.controller.sorting ? Texts.t.A11y_SortDone : Texts.t.A11y_Sort
                         onClicked: root.controller.btnSort_Click()
                         contentItem: Item {
                             IconImage {
@@ -359,12 +376,12 @@ Rectangle {
         readonly property bool shown: root.controller.keyboardShown
         readonly property real keyboardHeight: keyboardLoader.item ? keyboardLoader.item.implicitHeight : 0
 
-        // On a wide window the pane stands on the right below the header and folds away to the right; on a
+        // On a wide window the pane stands on the right below the source band and folds away to the right; on a
         // phone it rises from the bottom edge.
         x: root.wide ? (shown ? root.width - width : root.width) : 0
-        y: root.wide ? header.height : (shown ? root.height - height : root.height)
+        y: root.wide ? header.height + band.height : (shown ? root.height - height : root.height)
         width: root.wide ? root.keyboardPaneWidth : root.width
-        height: root.wide ? root.height - header.height : keyboardHeight
+        height: root.wide ? root.height - y : keyboardHeight
         visible: x < root.width && y < root.height
 
         Behavior on x {
@@ -386,9 +403,12 @@ Rectangle {
             id: keyboardLoader
             objectName: "keyboardLoader"
             anchors.fill: parent
-            active: root.controller.numberKeyboard !== null
+            active: root.keyboardWanted && root.controller.numberKeyboard !== null
             asynchronous: true
-            // The number keyboard of Tivora.Calculator goes here.
+            sourceComponent: NumberKeyboard {
+                controller: root.controller.numberKeyboard
+                fillHeight: root.wide
+            }
         }
     }
 
@@ -402,7 +422,7 @@ Rectangle {
         anchors.bottomMargin: root.controller.keyboardShown ? -100 : 10
         width: 56
         height: 56
-        Accessible.name: "⌨"
+        Accessible.name: Texts.t.A11y_ShowKeyboard
         onClicked: root.controller.btnKeyboard_Click()
 
         Behavior on anchors.bottomMargin {

@@ -6,9 +6,11 @@
 #include "QXInternetCheckHelper.h"
 #include "QXLanguageHelper.h"
 #include "QXMessageBox.h"
+#include "QXNumberKeyboard.h"
 #include "QXNumberText.h"
 #include "QXOneShotTimer.h"
 #include "QXProfile.h"
+#include "QXSoundPlayer.h"
 #include "QXUtility.h"
 #include "Reachability.h"
 
@@ -279,6 +281,8 @@ void QXMainHelper::addCurrencyDidCompleted()
             = std::any_of(codes.begin(), codes.end(), [&](const QString &code) { return !before.contains(code); });
         if (added)
             emit rateUpdateRequested();
+        // Applied once: the screen's done and the closing of its sheet both report the end of one edit.
+        m_tmpOftenCurrency = often;
     }
 }
 
@@ -293,10 +297,11 @@ void QXMainHelper::applyLanguage()
         m_languageHelper->loadLanguage(m_runLanguage);
 }
 
-void QXMainHelper::initData()
+void QXMainHelper::initData(DatabaseOpening opening)
 {
     m_curOperation = 0;
-    m_dbHelper.openDatabase();
+    if (opening == DatabaseOpening::Open)
+        m_dbHelper.openDatabase();
     m_profile.loadAllProfileInfo();
     if (m_languageHelper) {
         m_languageHelper->initLanguageList(QXLanguageHelper::kLanguageList);
@@ -316,6 +321,7 @@ void QXMainHelper::initData()
 
 void QXMainHelper::initLayout()
 {
+    m_layoutReady = true;
     m_themeColor = QXUtility::colorByRGB(m_profile.themeColor());
     emit themeColorChanged();
     emit languageChanged();
@@ -350,6 +356,9 @@ void QXMainHelper::viewDidAppear(QQuickItem *rootView)
     m_isRun = false;
     btnKeyboard_Click();
     upgradeDB(rootView);
+    // The key clicks load now that the screen is up, so the first press sounds at once.
+    if (m_numberKeyboard)
+        m_numberKeyboard->soundPlayer().prepare();
 }
 
 void QXMainHelper::viewWillDisappear()
@@ -508,11 +517,36 @@ void QXMainHelper::setCurOperation(int operation)
     emit keyboardShownChanged();
 }
 
-QString QXMainHelper::textForShowInNumberKeyboard(const QString &calculateResult)
+QString QXMainHelper::textForNumberKeyboard(QXNumberKeyboard &)
+{
+    return m_amountText;
+}
+
+void QXMainHelper::setTextForNumberKeyboard(QXNumberKeyboard &, const QString &text)
+{
+    setAmountText(text);
+}
+
+void QXMainHelper::numberKeyboardResignTextField(QXNumberKeyboard &)
+{
+    dismissNumberKeyboard();
+}
+
+std::optional<QString> QXMainHelper::textForShowInNumberKeyboard(QXNumberKeyboard &, const QString &calculateResult)
 {
     m_inputText = QXExpression::formatDecimalSeparatorAndGroupingSeparator(calculateResult);
     convertRate();
     return calculateResult;
+}
+
+QObject *QXMainHelper::numberKeyboard() const
+{
+    return m_numberKeyboard.data();
+}
+
+QXNumberKeyboard *QXMainHelper::numberKeyboardObject() const
+{
+    return m_numberKeyboard.data();
 }
 
 void QXMainHelper::setAmountText(const QString &text)
@@ -525,7 +559,23 @@ void QXMainHelper::setAmountText(const QString &text)
 
 void QXMainHelper::setupKeyboardButtonBackgroundImage()
 {
-    // The number keyboard is built here once the calculator keyboard exists.
+    // Only the screen has a keyboard: the command line's start leaves it out.
+    if (!m_layoutReady)
+        return;
+    QXNumberKeyboard::Colors colors;
+    colors.hideButtonForegroundColor = QColor(Qt::white);
+    colors.hideButtonBackgroundColor = m_themeColor;
+    colors.highlightTextColor = m_themeColor;
+    colors.highlightBackgroundColor = QColor(Qt::transparent);
+    auto *keyboard = new QXNumberKeyboard(this, colors, this);
+    keyboard->setPlaySoundType(m_profile.needPlaySound() ? 1 : 0);
+    keyboard->setMaxInputLength(kMaxInputLength);
+    keyboard->setMaxOutputLength(kMaxOutputLength);
+    QXNumberKeyboard *old = m_numberKeyboard;
+    m_numberKeyboard = keyboard;
+    emit numberKeyboardChanged();
+    if (old)
+        old->deleteLater();
 }
 
 // ---- settings changes -----------------------------------------------------------------------------------------
@@ -563,6 +613,8 @@ void QXMainHelper::reloadForLocaleChange()
     setAmountText(QXExpression::formatToLocalNumberMaxLength(m_inputText, true, kMaxInputLength));
     convertRate();
     rowsChanged({AmountRole, ExponentRole});
+    // The point key shows the new separator, and the calculator reads the field in the new form.
+    setupKeyboardButtonBackgroundImage();
 }
 
 // ---- properties -------------------------------------------------------------------------------------------------
@@ -589,6 +641,9 @@ QString QXMainHelper::lastUpdateText() const
 
 QString QXMainHelper::fromCurrencyCode() const
 {
+    // Before the screen's state is filled the store may still be opening: the screen shows no source yet.
+    if (!m_layoutReady)
+        return {};
     const QXCurrency *from = m_utility.fromCurrency();
     return from ? from->shortName : QString();
 }

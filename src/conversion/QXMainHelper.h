@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QXCurrency.h"
+#include "QXNumberKeyboardDelegate.h"
 #include "Reachability.h"
 
 #include <QAbstractListModel>
@@ -31,7 +32,7 @@ class QXUtility;
 /// reachability coming back, a currency added) and the keyboard's visibility. The QML screen only lays out
 /// these properties and forwards its events here. Other screens reach it through share() and are told of
 /// settings changes through the reloadFor…() operations.
-class QXMainHelper : public QAbstractListModel
+class QXMainHelper : public QAbstractListModel, public QXNumberKeyboardDelegate
 {
     Q_OBJECT
     QML_ELEMENT
@@ -108,7 +109,8 @@ public:
     void getOftenUsedCurrency();
     void convertRate();
     void saveOftenCurrency();
-    /// The add-currency screen closed: applies the list it edited in the profile.
+    /// The add-currency screen closed: applies the list it edited in the profile, once; a second report of the
+    /// same closing finds nothing left to apply.
     Q_INVOKABLE void addCurrencyDidCompleted();
 
     /// A row chosen as source: a different code becomes the source (the amount text is kept). The keyboard
@@ -127,9 +129,11 @@ public:
     [[nodiscard]] static bool listContainsCode(const QString &listText, const QString &code);
 
     // ---- start-up ----
-    /// Opens the database, loads the profile, chooses the interface language and, on the very first start,
-    /// hands the companion watch its state.
-    void initData();
+    /// Whether initData() opens the database itself or finds it open already.
+    enum class DatabaseOpening { Open, AlreadyOpen };
+    /// Opens the database (unless the caller has opened it already), loads the profile, chooses the interface
+    /// language and, on the very first start, hands the companion watch its state.
+    void initData(DatabaseOpening opening = DatabaseOpening::Open);
     /// Fills the screen's state: theme, title, last update, source, the stored amount, the list, the keyboard,
     /// and converts.
     void initLayout();
@@ -177,22 +181,30 @@ public:
     /// 1 while the keyboard is on screen, 0 otherwise.
     [[nodiscard]] int curOperation() const { return m_curOperation; }
 
-    /// The text the keyboard's calculator starts from: the field's text.
-    [[nodiscard]] QString textForNumberKeyboard() const { return m_amountText; }
-    /// A new calculator result: it becomes the amount (engine form) and is converted; the field shows the
-    /// returned text.
-    QString textForShowInNumberKeyboard(const QString &calculateResult);
+    /// The number keyboard attached to the amount field; null before initLayout().
+    [[nodiscard]] QXNumberKeyboard *numberKeyboardObject() const;
     /// The field's text as the keyboard writes it.
     void setAmountText(const QString &text);
-    /// (Re)builds the number keyboard with the theme colour and the sound setting.
+    /// (Re)builds the number keyboard with the theme colour and the sound setting; the amount field keeps its
+    /// text, from which the new keyboard's calculator starts.
     void setupKeyboardButtonBackgroundImage();
+
+    // QXNumberKeyboardDelegate: the amount field is the keyboard's text field.
+    /// The text the keyboard's calculator starts from and reads its error state from: the field's text.
+    QString textForNumberKeyboard(QXNumberKeyboard &keyboard) override;
+    void setTextForNumberKeyboard(QXNumberKeyboard &keyboard, const QString &text) override;
+    void numberKeyboardResignTextField(QXNumberKeyboard &keyboard) override;
+    /// A new calculator result: it becomes the amount (engine form) and is converted; the field shows it.
+    std::optional<QString> textForShowInNumberKeyboard(
+        QXNumberKeyboard &keyboard, const QString &calculateResult) override;
 
     // ---- settings changes ----
     Q_INVOKABLE void reloadForLanguageChange();
     Q_INVOKABLE void reloadForThemeChange();
     Q_INVOKABLE void reloadForDecimal();
     Q_INVOKABLE void reloadForSoundChange();
-    /// The number format's locale changed: the field and the rows are written again in it.
+    /// The number format's locale changed: the field and the rows are written again in it, and the keyboard is
+    /// rebuilt for its separator.
     Q_INVOKABLE void reloadForLocaleChange();
 
     // ---- properties ----
@@ -204,7 +216,7 @@ public:
     [[nodiscard]] bool sorting() const { return m_sorting; }
     [[nodiscard]] bool updating() const { return m_updating; }
     [[nodiscard]] bool keyboardShown() const { return m_curOperation == 1; }
-    [[nodiscard]] QObject *numberKeyboard() const { return m_numberKeyboard; }
+    [[nodiscard]] QObject *numberKeyboard() const;
 
     /// The last-update label's date: `seconds` since 1970 in the local time zone as "2024-03-05 14:07", or
     /// empty below 1.
@@ -263,6 +275,7 @@ private:
     bool m_isRun = true;
     int m_curOperation = 0;
     int m_dragFrom = -1;
-    QPointer<QObject> m_numberKeyboard;
+    bool m_layoutReady = false;
+    QPointer<QXNumberKeyboard> m_numberKeyboard;
     std::function<QString()> m_decimalSeparator;
 };

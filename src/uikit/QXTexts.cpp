@@ -40,13 +40,17 @@ void QXTexts::reload()
     if (!m_languageHelper)
         return;
     const QHash<QString, QString> table = m_languageHelper->table();
+    QVariantHash values;
+    values.reserve(table.size() + m_texts->count());
     for (auto it = table.constBegin(); it != table.constEnd(); ++it)
-        m_texts->insert(it.key(), it.value());
+        values.insert(it.key(), it.value());
     // Keys the new table lacks show themselves, as every missing key does.
     for (const QString &key : m_texts->keys()) {
         if (!table.contains(key))
-            m_texts->insert(key, key);
+            values.insert(key, key);
     }
+    // One insertion of the whole table: the map builds its property list once instead of once per key.
+    m_texts->insert(values);
     emit languageChanged();
 }
 

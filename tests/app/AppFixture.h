@@ -37,6 +37,7 @@ struct AppFixture {
     {
         app = std::make_unique<AppDelegate>(config);
         app->setWatchNetwork(false);
+        app->setFollowApplicationState(false);
         app->setInitialSize(ScreenshotRunner::kPhone);
         app->setBeforeLayout([&](AppServices &services) {
             auto manualTimer = std::make_unique<ManualOneShotTimer>();

@@ -2,6 +2,7 @@
 // on any QML warning.
 #include "AppFixture.h"
 #include "ScreenFactory.h"
+#include "TestHttpServer.h"
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -27,7 +28,9 @@ private slots:
 
     void everyScreenLoadsWithoutWarnings()
     {
-        AppFixture f;
+        // The screens that download (the chart) ask a server on 127.0.0.1, which knows nothing.
+        TestHttpServer server;
+        AppFixture f(server.root());
         QVERIFY(f.start(QStringLiteral("USD,EUR,JPY,BTC")));
         QVERIFY(f.item("mainScreen"));
         QVERIFY(f.item("currencyRow_BTC"));

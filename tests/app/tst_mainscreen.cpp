@@ -2,6 +2,7 @@
 #include "AppFixture.h"
 #include "QXExpression.h"
 #include "QXMessageBox.h"
+#include "QXNumberKeyboard.h"
 #include "StoreFixture.h"
 #include "TestHttpServer.h"
 
@@ -99,6 +100,13 @@ private slots:
         QTRY_COMPARE(text(f.item("sourceCode")), QStringLiteral("USD"));
         QCOMPARE(f.services().profile.oftenCurrency(), QStringLiteral("USD,GBP"));
         QCOMPARE(f.services().profile.fromCurrency(), QStringLiteral("USD"));
+
+        // With a mouse, a right click uncovers the delete button too.
+        QQuickItem *gbp = f.item("currencyRow_GBP");
+        QTest::mouseClick(f.window(), Qt::RightButton, {}, f.centerOf(gbp));
+        QTRY_COMPARE(gbp->property("swipe").value<QObject *>()->property("complete").toBool(), true);
+        f.click(child(gbp, "rowDeleteButton"));
+        QTRY_COMPARE(f.rowCodes(), (QStringList {"USD"}));
     }
 
     // Deleting the last row leaves an empty source area: no flag, no code.
@@ -171,8 +179,8 @@ private slots:
                 .contains(QRegularExpression(QStringLiteral("^Last updated: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d$"))));
     }
 
-    // Becoming active twice within 3 seconds starts one refresh; every activation after the launch is a
-    // return to the foreground.
+    // Becoming active twice within 3 seconds starts one refresh; an activation after the background is a return
+    // to the foreground, one after a mere loss of focus is not.
     void twoActivationsStartOneRefresh()
     {
         TestHttpServer server;
@@ -185,6 +193,7 @@ private slots:
         const int startsBefore = f.timer->starts;
 
         f.app->applicationDidBecomeActive();
+        f.app->applicationDidEnterBackground();
         f.app->applicationDidBecomeActive();
         QCOMPARE(f.timer->starts, startsBefore + 2);
         QVERIFY(server.requests().isEmpty());
@@ -194,7 +203,10 @@ private slots:
         QVERIFY(!updated.wait(300));
         QCOMPARE(updated.count(), 1);
         QCOMPARE(server.requests().size(), 2);
-        QVERIFY(returned.count() >= 1);
+        QCOMPARE(returned.count(), 1); // the first activation is the launch
+        f.app->applicationDidBecomeActive();
+        QCOMPARE(returned.count(), 1);
+        QCOMPARE(f.timer->starts, startsBefore + 3);
     }
 
     // A database left at version 1.2 is brought up to date at the first appearance, under the wait overlay;
@@ -238,6 +250,77 @@ private slots:
         QCOMPARE(f.rowCodes(), (QStringList {"BYN", "USD", "EUR"}));
         QVERIFY(f.item("currencyRow_BYN"));
         QCOMPARE(f.item("header")->property("color").value<QColor>(), QColor(0, 121, 255));
+    }
+
+    // The keyboard is up at start; 12 + 3 × 4 = typed on it shows 24 in the amount field and converts the rows.
+    void typingOnTheKeyboardConverts()
+    {
+        AppFixture f;
+        QVERIFY(f.start(QStringLiteral("USD,EUR,JPY"), QStringLiteral("100")));
+        QVERIFY(f.main().keyboardShown());
+        QTRY_VERIFY(f.item("key_1"));
+        QTRY_VERIFY(f.item("numberKeyboard")->isVisible());
+        // The floating keyboard button is out of sight while the keyboard is up.
+        QTRY_VERIFY(f.item("keyboardButton")->mapToScene(QPointF(0, 0)).y() >= f.window()->height());
+
+        // The calculator starts from the amount shown: typing would go on after 100, so it is cleared first.
+        QCOMPARE(text(f.item("expressionLabel")), QStringLiteral("100"));
+        f.click(f.item("key_clear"));
+        QCOMPARE(text(f.item("amountField")), QStringLiteral("0"));
+        for (const char *name : {"key_1", "key_2", "key_add", "key_3", "key_multiply", "key_4", "key_equal"})
+            f.click(f.item(QString::fromLatin1(name)));
+        QCOMPARE(text(f.item("amountField")), QStringLiteral("24"));
+        QCOMPARE(text(f.item("expressionLabel")), QStringLiteral("12 + 3 × 4 ="));
+        QCOMPARE(f.main().inputText(), QStringLiteral("24"));
+        QTRY_COMPARE(text(child(f.item("currencyRow_EUR"), "rowAmount")), QStringLiteral("€ 21.57"));
+        QCOMPARE(text(child(f.item("currencyRow_JPY"), "rowAmount")), QStringLiteral("¥ 2,462.95"));
+        QCOMPARE(text(child(f.item("currencyRow_USD"), "rowAmount")), QStringLiteral("$ 24"));
+        QCOMPARE(f.services().profile.defaultMoney(), QStringLiteral("24"));
+
+        // The hide button puts the keyboard away and the floating button comes back.
+        f.click(f.item("hideKeyboardButton"));
+        QVERIFY(!f.main().keyboardShown());
+        QTRY_VERIFY(f.item("keyboardButton")->mapToScene(QPointF(0, 0)).y() < f.window()->height());
+        f.click(f.item("keyboardButton"));
+        QVERIFY(f.main().keyboardShown());
+    }
+
+    // After "Error" a refused key leaves the amount field unchanged and flashes the clear key.
+    void refusedKeyAfterErrorKeepsTheField()
+    {
+        AppFixture f;
+        QVERIFY(f.start());
+        QTRY_VERIFY(f.item("key_0"));
+        for (const char *name : {"key_clear", "key_0", "key_divide", "key_0", "key_equal"})
+            f.click(f.item(QString::fromLatin1(name)));
+        QCOMPARE(text(f.item("amountField")), QStringLiteral("Error"));
+        f.click(f.item("key_5"));
+        QCOMPARE(text(f.item("amountField")), QStringLiteral("Error"));
+        QTRY_VERIFY(f.item("key_clear")->property("flashing").toBool());
+        QTRY_VERIFY(!f.item("key_clear")->property("flashing").toBool());
+        f.click(f.item("key_clear"));
+        f.click(f.item("key_5"));
+        QCOMPARE(text(f.item("amountField")), QStringLiteral("5"));
+    }
+
+    // A theme change rebuilds the keyboard in the new colour; the amount field keeps its text.
+    void themeChangeRebuildsTheKeyboard()
+    {
+        AppFixture f;
+        QVERIFY(f.start());
+        QTRY_VERIFY(f.item("key_7"));
+        f.click(f.item("key_7"));
+        QObject *before = f.main().numberKeyboard();
+        f.services().profile.setThemeColor(QStringLiteral("255.0,45.0,85.0"));
+        f.services().profile.savePrileInfo(QXProfile::ThemeColor);
+        f.main().reloadForThemeChange();
+        QVERIFY(f.main().numberKeyboard() != before);
+        QCOMPARE(f.main().numberKeyboardObject()->hideButtonBackgroundColor(), QColor(255, 45, 85));
+        QCOMPARE(f.item("header")->property("color").value<QColor>(), QColor(255, 45, 85));
+        QCOMPARE(text(f.item("amountField")), QStringLiteral("1,007"));
+        QTRY_VERIFY(f.item("key_8"));
+        f.click(f.item("key_8"));
+        QCOMPARE(text(f.item("amountField")), QStringLiteral("10,078"));
     }
 
     // A current database shows no overlay.

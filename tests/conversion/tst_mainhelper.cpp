@@ -5,6 +5,7 @@
 #include "QXExpression.h"
 #include "QXInternetCheckHelper.h"
 #include "QXMainHelper.h"
+#include "QXNumberKeyboard.h"
 #include "QXUtility.h"
 #include "StoreFixture.h"
 #include "TestHttpServer.h"
@@ -285,6 +286,35 @@ private slots:
         QCOMPARE(updated.count(), 1);
         QCOMPARE(server.requests().size(), 2); // EUR and XAU
         QVERIFY(f.main.arrCurrency().at(2).rate != 0.0);
+    }
+
+    // In a locale with "," as decimal separator the keyboard's result 1.234,5 is the amount 1234.5 in engine
+    // form, converted and stored as such; the field shows the local form.
+    void keyboardResultsInACommaLocale()
+    {
+        QXExpression::setLocale(QStringLiteral("de_DE"));
+        TestHttpServer server;
+        MainFixture f(server, false);
+        QXNumberKeyboard *keyboard = f.main.numberKeyboardObject();
+        QVERIFY(keyboard);
+        QCOMPARE(keyboard->decimalSeparator(), QStringLiteral(","));
+        for (const int code : {12, 2, 3, 4, 5, 11, 6}) // clear, 1 2 3 4, point, 5
+            keyboard->keyboardClickWithKey(code);
+        QCOMPARE(f.main.amountText(), QStringLiteral("1.234,5"));
+        QCOMPARE(f.main.inputText(), QStringLiteral("1234.5"));
+        QCOMPARE(f.store.profile.defaultMoney(), QStringLiteral("1234.5"));
+        QCOMPARE(f.main.arrCurrency().at(0).convertValue, 1234.5);
+        QCOMPARE(f.role(1, QXMainHelper::AmountRole).toString(), QStringLiteral("€ 1.109,69"));
+
+        // A new keyboard (a theme change) starts from the field as it is shown.
+        f.main.reloadForThemeChange();
+        QVERIFY(f.main.numberKeyboardObject() != keyboard);
+        f.main.numberKeyboardObject()->keyboardClickWithKey(14); // +
+        f.main.numberKeyboardObject()->keyboardClickWithKey(2); // 1
+        f.main.numberKeyboardObject()->keyboardClickWithKey(18); // =
+        QCOMPARE(f.main.amountText(), QStringLiteral("1.235,5"));
+        QCOMPARE(f.main.inputText(), QStringLiteral("1235.5"));
+        QXExpression::setLocale(QStringLiteral("en_US"));
     }
 
     void lastUpdatedDate_data()

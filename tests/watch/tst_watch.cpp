@@ -118,7 +118,17 @@ private slots:
         RecordingWatchSession unsupported;
         unsupported.supported = false;
         utility.setWatchSession(&unsupported);
+        // Without a watch nothing is handed over, and nothing is logged either.
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous
+            = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &message) {
+                  if (QByteArrayView(context.category) == "tivora.conversion")
+                      logged.append(message);
+              });
         utility.sendToWatch();
+        qInstallMessageHandler(previous);
+        QVERIFY2(logged.isEmpty(), qPrintable(logged.join(u'|')));
         QCOMPARE(unsupported.activations, 0);
         QVERIFY(unsupported.contexts.isEmpty());
 
@@ -140,7 +150,13 @@ private slots:
         QVERIFY(session.isSupported());
         QString error;
         QVERIFY(session.updateApplicationContext({{QStringLiteral("fromCurrency"), QStringLiteral("USD")}}, &error));
+        // A reader that has the old context open keeps reading all of it: the new context is a new file put in
+        // its place, never the old one rewritten, so nobody sees it half-written.
+        QFile reader(path);
+        QVERIFY(reader.open(QIODevice::ReadOnly));
         QVERIFY(session.updateApplicationContext({{QStringLiteral("fromCurrency"), QStringLiteral("EUR")}}, &error));
+        QCOMPARE(QJsonDocument::fromJson(reader.readAll()).object().value(QStringLiteral("fromCurrency")).toString(),
+            QStringLiteral("USD"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QJsonObject context = QJsonDocument::fromJson(file.readAll()).object();
