@@ -54,16 +54,26 @@ struct U256 {
             carry = t >> 64;
         }
     }
-    // this /= d, returning the remainder.
-    u64 divSmall(u64 d)
+    // this /= d, returning the remainder, where `r` is Reciprocal::of(d). The numerator is shifted along
+    // with the divisor, limb by limb, so that every step divides by the normalised divisor.
+    u64 divSmall(const detail::Reciprocal &r)
     {
         int top = 3;
         while (top > 0 && w[size_t(top)] == 0)
             --top;
         u64 remainder = 0;
-        for (int i = top; i >= 0; --i)
-            w[size_t(i)] = detail::divide128By64(remainder, w[size_t(i)], d, remainder);
-        return remainder;
+        if (r.shift == 0) {
+            for (int i = top; i >= 0; --i)
+                w[size_t(i)] = detail::divideNormalized(remainder, w[size_t(i)], r, remainder);
+            return remainder;
+        }
+        const int s = r.shift;
+        remainder = w[size_t(top)] >> (64 - s);
+        for (int i = top; i >= 0; --i) {
+            const u64 next = i > 0 ? w[size_t(i - 1)] >> (64 - s) : 0;
+            w[size_t(i)] = detail::divideNormalized(remainder, (w[size_t(i)] << s) | next, r, remainder);
+        }
+        return remainder >> s;
     }
 };
 
@@ -264,12 +274,13 @@ unsigned dropDigits(U256 &value, int count, bool &sticky)
     unsigned first = 0;
     while (count > 0) {
         const int step = std::min(count, 19);
-        const u64 remainder = value.divSmall(kPow10Small[step]);
+        const u64 remainder = value.divSmall(detail::kPow10Reciprocals[step]);
         if (count > step) {
             sticky = sticky || remainder != 0;
         } else {
-            first = unsigned(remainder / kPow10Small[step - 1]);
-            sticky = sticky || (remainder % kPow10Small[step - 1]) != 0;
+            u64 below = 0;
+            first = unsigned(detail::divide128(0, remainder, detail::kPow10Reciprocals[step - 1], below));
+            sticky = sticky || below != 0;
         }
         count -= step;
     }
@@ -454,7 +465,7 @@ EQDecimal EQDecimal::divide(const EQDecimal &a, const EQDecimal &b, CalculationE
     bool sticky = false;
     if (divisor >> 64 == 0) {
         quotient = numerator;
-        sticky = quotient.divSmall(u64(divisor)) != 0;
+        sticky = quotient.divSmall(detail::Reciprocal::of(u64(divisor))) != 0;
     } else {
         quotient = divideByTwoLimbs(numerator, divisor, sticky);
     }
