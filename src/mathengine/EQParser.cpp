@@ -20,9 +20,9 @@ EQError nestingError()
     return makeError(EQMessage::NestingTooDeep, {std::to_string(kEQMaxNestingDepth)});
 }
 
-bool isOperatorWithFunction(const EQMathStringToken *token, const char *function)
+bool isOperatorWithRole(const EQMathStringToken *token, EQMathOperator::Role role)
 {
-    return token && token->tokenType() == EQTokenType::Operator && token->operatorFunction() == function;
+    return token && token->tokenType() == EQTokenType::Operator && token->operatorRole() == role;
 }
 
 // Builds the term tree from the token stream (one token of look-ahead).
@@ -33,7 +33,7 @@ public:
 
     EQGroupTerm *root(EQError *error)
     {
-        auto *group = m_arena.make<EQGroupTerm>();
+        auto *group = m_arena.make<EQGroupTerm>(m_arena.resource());
         while (m_tokenizer.peekNextObject()) {
             EQParserTermPtr term = readTerm(1, error);
             if (!term)
@@ -61,8 +61,8 @@ private:
         case EQTokenType::Operator:
             break;
         }
-        if (isOperatorWithFunction(token, "open_paren")) {
-            auto *group = m_arena.make<EQGroupTerm>();
+        if (isOperatorWithRole(token, EQMathOperator::Role::OpenParen)) {
+            auto *group = m_arena.make<EQGroupTerm>(m_arena.resource());
             if (!readGroupBody(*group, level, error))
                 return nullptr;
             return group;
@@ -83,7 +83,7 @@ private:
                 reportError(error, makeError(EQMessage::ImbalancedParentheses));
                 return false;
             }
-            if (isOperatorWithFunction(next, "close_paren")) {
+            if (isOperatorWithRole(next, EQMathOperator::Role::CloseParen)) {
                 m_tokenizer.nextObject();
                 return true;
             }
@@ -96,10 +96,10 @@ private:
 
     EQParserTermPtr readFunction(const EQMathStringToken *name, int level, EQError *error)
     {
-        auto *function = m_arena.make<EQFunctionTerm>(name, name->token());
-        EQGroupTerm group;
+        auto *function = m_arena.make<EQFunctionTerm>(m_arena.resource(), name, name->token());
+        EQGroupTerm group(m_arena.resource());
         EQError groupError;
-        const bool opened = isOperatorWithFunction(m_tokenizer.peekNextObject(), "open_paren");
+        const bool opened = isOperatorWithRole(m_tokenizer.peekNextObject(), EQMathOperator::Role::OpenParen);
         if (opened)
             m_tokenizer.nextObject();
         if (!opened || !readGroupBody(group, level + 1, &groupError)) {
@@ -117,7 +117,7 @@ private:
             if (piece.size() == 1) {
                 function->addSubterm(std::move(piece.front()));
             } else if (piece.size() > 1 || !final) {
-                auto *argument = m_arena.make<EQGroupTerm>();
+                auto *argument = m_arena.make<EQGroupTerm>(m_arena.resource());
                 for (EQParserTermPtr &term : piece)
                     argument->addSubterm(std::move(term));
                 function->addSubterm(std::move(argument));
@@ -125,8 +125,7 @@ private:
             piece.clear();
         };
         for (EQParserTermPtr &term : group.subterms()) {
-            if (term->type() == EQTermType::Operator
-                && static_cast<EQOperatorTerm &>(*term).operatorFunction() == "comma")
+            if (term->type() == EQTermType::Operator && term->token()->operatorRole() == EQMathOperator::Role::Comma)
                 flush(false);
             else
                 piece.push_back(std::move(term));
@@ -354,7 +353,7 @@ bool EQGroupTerm::reduce(const EQParser &parser, EQError *error)
     // The terms as a linked list over `items`. Choosing the operator to reduce scans the list in short groups;
     // long groups keep their operator terms in buckets of equal precedence (highest first), each in list
     // order, so that a megabyte of input does not take quadratic time.
-    std::vector<EQParserTermPtr> &items = m_subterms;
+    std::pmr::vector<EQParserTermPtr> &items = m_subterms;
     constexpr int kInline = 32;
     std::array<int, 3 * kInline> inlineLinks;
     std::vector<int> manyLinks;
@@ -480,8 +479,8 @@ bool EQGroupTerm::reduce(const EQParser &parser, EQError *error)
     };
     // Replaces the operator at `at` by a function term over one or two operands.
     const auto makeFunction = [&](int at, int first, int second) -> bool {
-        auto *function
-            = parser.termArena().make<EQFunctionTerm>(items[size_t(at)]->token(), operatorAt(at).operatorFunction());
+        auto *function = parser.termArena().make<EQFunctionTerm>(
+            parser.termArena().resource(), items[size_t(at)]->token(), operatorAt(at).operatorFunction());
         function->addSubterm(std::move(items[size_t(first)]));
         if (second >= 0)
             function->addSubterm(std::move(items[size_t(second)]));
@@ -530,7 +529,7 @@ bool EQGroupTerm::reduce(const EQParser &parser, EQError *error)
                 }
                 if (end < 0)
                     return fail(makeError(EQMessage::NoRightOperandUnary, {items[size_t(last)]->token()->token()}));
-                auto *group = parser.termArena().make<EQGroupTerm>();
+                auto *group = parser.termArena().make<EQGroupTerm>(parser.termArena().resource());
                 for (int k = right;;) {
                     const int following = next[k];
                     group->addSubterm(std::move(items[size_t(k)]));
