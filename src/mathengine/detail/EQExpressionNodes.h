@@ -16,6 +16,9 @@ public:
     bool isEqual(const EQExpression &other) const override;
     std::size_t hash() const override { return m_number.hash(); }
     EQExpressionPtr copy() const override;
+    /// Gives a node that no one else holds and no parent links to a new value (simplification reuses the
+    /// node of a folded operand for the folded result).
+    void setNumber(const EQNumber &number) { m_number = number; }
 
 private:
     EQNumber m_number;
