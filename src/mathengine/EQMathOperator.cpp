@@ -1,6 +1,7 @@
 #include "EQMathOperator.h"
 
 #include "EQMathOperatorSet.h"
+#include "detail/EQFunctionEvaluator.h"
 #include "detail/EQUnicode.h"
 
 #include <cstdio>
@@ -65,6 +66,9 @@ EQMathOperator::EQMathOperator(std::string function,
     , m_associativity(associativity)
     , m_precedence(precedence)
     , m_role(roleOf(m_function))
+    , m_standardFunctionIndex(detail::lowercased(m_function) == m_function
+              ? detail::EQFunctionEvaluator::standardFunctionIndex(m_function)
+              : kFunctionNotLowercase)
 {
 }
 

@@ -74,6 +74,10 @@ public:
         Factorial,
     };
     [[nodiscard]] Role role() const { return m_role; }
+    /// The index of the function among the standard functions when its name is in lower case (-1 for
+    /// another function), or kFunctionNotLowercase: the parser then builds its nodes without a lookup.
+    [[nodiscard]] int standardFunctionIndex() const { return m_standardFunctionIndex; }
+    static constexpr int kFunctionNotLowercase = -2;
 
     /// The default operator list, built once and shared: the very objects the default set holds.
     static const std::vector<EQMathOperatorPtr> &defaultOperators();
@@ -88,6 +92,7 @@ private:
     EQOperatorAssociativity m_associativity;
     long m_precedence;
     Role m_role;
+    int m_standardFunctionIndex;
 };
 
 /// Words used in descriptions: "Unknown"/"Unary"/"Binary" and "Left"/"Right".

@@ -1,5 +1,6 @@
 #include "EQParser.h"
 
+#include "detail/EQExpressionNodes.h"
 #include "detail/EQParserTerms.h"
 #include "detail/EQSmallStack.h"
 
@@ -313,8 +314,10 @@ EQExpressionPtr expressionOfTerms(const EQParserTerm &root, EQError *error)
         std::vector<EQExpressionPtr> arguments(
             std::make_move_iterator(done.begin() + std::ptrdiff_t(top.firstDone)), std::make_move_iterator(done.end()));
         done.resize(top.firstDone);
-        EQExpressionPtr e
-            = EQExpression::functionExpressionWithFunction(top.function->function(), std::move(arguments), error);
+        const int index = top.function->standardIndex();
+        EQExpressionPtr e = index == EQMathOperator::kFunctionNotLowercase
+            ? EQExpression::functionExpressionWithFunction(top.function->function(), std::move(arguments), error)
+            : makeFunctionExpression(top.function->function(), index, std::move(arguments), error);
         if (!e)
             return nullptr;
         open.pop();
@@ -479,8 +482,12 @@ bool EQGroupTerm::reduce(const EQParser &parser, EQError *error)
     };
     // Replaces the operator at `at` by a function term over one or two operands.
     const auto makeFunction = [&](int at, int first, int second) -> bool {
-        auto *function = parser.termArena().make<EQFunctionTerm>(
-            parser.termArena().resource(), items[size_t(at)]->token(), operatorAt(at).operatorFunction());
+        const EQMathStringToken *token = items[size_t(at)]->token();
+        auto *function = parser.termArena().make<EQFunctionTerm>(parser.termArena().resource(),
+            token,
+            token->operatorFunction(),
+            token->operatorInfo() && !token->isAmbiguous() ? token->operatorInfo()->standardFunctionIndex()
+                                                           : EQMathOperator::kFunctionNotLowercase);
         function->addSubterm(std::move(items[size_t(first)]));
         if (second >= 0)
             function->addSubterm(std::move(items[size_t(second)]));

@@ -143,16 +143,25 @@ protected:
 class EQFunctionTerm final : public EQGroupTerm
 {
 public:
-    EQFunctionTerm(std::pmr::memory_resource *resource, const EQMathStringToken *token, std::string function)
-        : EQGroupTerm(resource, EQTermType::Function, token), m_function(std::move(function))
+    /// `standardIndex` as EQMathOperator::standardFunctionIndex when `function` is an operator's, else
+    /// EQMathOperator::kFunctionNotLowercase (the name is then looked up).
+    EQFunctionTerm(std::pmr::memory_resource *resource,
+        const EQMathStringToken *token,
+        std::string function,
+        int standardIndex = EQMathOperator::kFunctionNotLowercase)
+        : EQGroupTerm(resource, EQTermType::Function, token)
+        , m_function(std::move(function))
+        , m_standardIndex(standardIndex)
     {
     }
     [[nodiscard]] const std::string &function() const { return m_function; }
+    [[nodiscard]] int standardIndex() const { return m_standardIndex; }
     /// Sets the height once the arguments are in place.
     void computeHeight();
 
 private:
     std::string m_function;
+    int m_standardIndex;
 };
 
 } // namespace eq::detail
