@@ -33,21 +33,17 @@ std::optional<EQMathStringToken> EQMathStringToken::mathStringTokenWithToken(
     return result;
 }
 
-EQMathStringToken EQMathStringToken::operatorToken(std::string token, const std::vector<EQMathOperatorPtr> &operators)
+EQMathStringToken::EQMathStringToken(std::string token, const std::vector<EQMathOperatorPtr> &operators)
+    : m_token(std::move(token))
+    , m_tokenType(EQTokenType::Operator)
+    , m_operator(operators.size() == 1 ? operators.front() : nullptr)
+    , m_ambiguous(operators.size() != 1)
 {
-    EQMathStringToken result(std::move(token), EQTokenType::Operator);
-    if (operators.size() == 1)
-        result.m_operator = operators.front();
-    else
-        result.m_ambiguous = true;
-    return result;
 }
 
-EQMathStringToken EQMathStringToken::numberToken(std::string token, const EQNumber &value)
+EQMathStringToken::EQMathStringToken(std::string token, const EQNumber &value)
+    : m_token(std::move(token)), m_tokenType(EQTokenType::Number), m_numberValue(value)
 {
-    EQMathStringToken result(std::move(token), EQTokenType::Number);
-    result.m_numberValue = value;
-    return result;
 }
 
 std::string EQMathStringToken::operatorType() const

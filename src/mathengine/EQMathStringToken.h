@@ -24,11 +24,6 @@ public:
     static std::optional<EQMathStringToken> mathStringTokenWithToken(
         std::string token, EQTokenType type, const EQMathOperatorSet *operatorSet = nullptr);
 
-    /// An operator token for operators already looked up (the tokenizer's longest match).
-    static EQMathStringToken operatorToken(std::string token, const std::vector<EQMathOperatorPtr> &operators);
-    /// A number token whose value is already read from its text (the tokenizer's number scan).
-    static EQMathStringToken numberToken(std::string token, const EQNumber &value);
-
     [[nodiscard]] const std::string &token() const { return m_token; }
     [[nodiscard]] EQTokenType tokenType() const { return m_tokenType; }
     [[nodiscard]] const EQNumber &numberValue() const { return m_numberValue; }
@@ -64,6 +59,10 @@ public:
     [[nodiscard]] std::string debugDescription() const;
 
     EQMathStringToken(std::string token, EQTokenType type);
+    /// An operator token for operators already looked up (the tokenizer's longest match).
+    EQMathStringToken(std::string token, const std::vector<EQMathOperatorPtr> &operators);
+    /// A number token whose value is already read from its text (the tokenizer's number scan).
+    EQMathStringToken(std::string token, const EQNumber &value);
 
 private:
     std::string m_token;

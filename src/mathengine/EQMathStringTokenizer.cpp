@@ -93,15 +93,16 @@ bool EQMathStringTokenizer::tokenize(EQError *error)
     m_characterIndex = 0;
     m_tokenIndex = 0;
     EQError current;
+    std::optional<EQMathStringToken> raw; // each token is built here and moved once, into the list
     for (;;) {
         bool fatal = false;
-        std::optional<EQMathStringToken> raw = readRawToken(current, fatal);
-        if (fatal) {
-            reportError(error, std::move(current));
-            return false;
-        }
-        if (!raw)
+        if (!readRawToken(current, fatal, raw)) {
+            if (fatal) {
+                reportError(error, std::move(current));
+                return false;
+            }
             break;
+        }
         if (!processToken(&*raw, current)) {
             reportError(error, std::move(current));
             return false;
@@ -151,41 +152,43 @@ void EQMathStringTokenizer::append(EQMathStringToken &&token)
     m_tokens.push_back(std::move(token));
 }
 
-std::optional<EQMathStringToken> EQMathStringTokenizer::readRawToken(EQError &error, bool &fatal)
+bool EQMathStringTokenizer::readRawToken(EQError &error, bool &fatal, std::optional<EQMathStringToken> &raw)
 {
     m_scannedOperators = nullptr; // set again only when this token is an operator
     const size_t length = m_characters.size();
     while (m_characterIndex < length && detail::isWhitespaceOrNewline(m_characters[m_characterIndex]))
         ++m_characterIndex;
     if (m_characterIndex >= length)
-        return std::nullopt;
+        return false;
 
     const char32_t c = m_characters[m_characterIndex];
     if (isDigit(c) || c == '.') {
         if (c == '0' && m_characterIndex + 1 < length
             && (m_characters[m_characterIndex + 1] == 'x' || m_characters[m_characterIndex + 1] == 'X')) {
             // A hexadecimal prefix without digits is reported rather than read on as "x…".
-            auto token = scanHexNumber(error);
-            fatal = !token;
-            return token;
+            raw = scanHexNumber(error);
+            fatal = !raw;
+            return !fatal;
         }
-        if (auto token = scanNumber(error))
-            return token;
+        if (scanNumber(error, raw))
+            return true;
     }
     if (c == '"' || c == '\'' || c == '$') {
-        auto token = c == '$' ? scanVariable(error) : scanQuotedVariable(error);
-        fatal = !token;
-        return token;
+        raw = c == '$' ? scanVariable(error) : scanQuotedVariable(error);
+        fatal = !raw;
+        return !fatal;
     }
-    if (auto token = scanOperator(error))
-        return token;
-    if (auto name = scanIdentifier(error))
-        return EQMathStringToken(std::move(*name), EQTokenType::Function);
+    if (scanOperator(error, raw))
+        return true;
+    if (auto name = scanIdentifier(error)) {
+        raw.emplace(std::move(*name), EQTokenType::Function);
+        return true;
+    }
     fatal = true;
-    return std::nullopt;
+    return false;
 }
 
-std::optional<EQMathStringToken> EQMathStringTokenizer::scanNumber(EQError &error)
+bool EQMathStringTokenizer::scanNumber(EQError &error, std::optional<EQMathStringToken> &raw)
 {
     const size_t start = m_characterIndex;
     const size_t length = m_characters.size();
@@ -200,7 +203,7 @@ std::optional<EQMathStringToken> EQMathStringTokenizer::scanNumber(EQError &erro
     if (i == start || (i == start + 1 && m_characters[start] == '.')) {
         error = makeError(EQMessage::UnableToParseNumber);
         m_characterIndex = start;
-        return std::nullopt;
+        return false;
     }
     if (i < length && (m_characters[i] == 'e' || m_characters[i] == 'E')) {
         size_t j = i + 1;
@@ -218,8 +221,10 @@ std::optional<EQMathStringToken> EQMathStringTokenizer::scanNumber(EQError &erro
     for (size_t k = start; k < i; ++k)
         text.push_back(char(m_characters[k]));
     if (const auto value = readPlainNumber(text))
-        return EQMathStringToken::numberToken(std::move(text), *value);
-    return EQMathStringToken::mathStringTokenWithToken(std::move(text), EQTokenType::Number, m_operatorSet.get());
+        raw.emplace(std::move(text), *value);
+    else
+        raw = EQMathStringToken::mathStringTokenWithToken(std::move(text), EQTokenType::Number, m_operatorSet.get());
+    return true;
 }
 
 std::optional<EQMathStringToken> EQMathStringTokenizer::scanHexNumber(EQError &error)
@@ -311,7 +316,7 @@ std::optional<EQMathStringToken> EQMathStringTokenizer::scanQuotedVariable(EQErr
     return EQMathStringToken(detail::encodeUtf8(name), EQTokenType::Variable);
 }
 
-std::optional<EQMathStringToken> EQMathStringTokenizer::scanOperator(EQError &error)
+bool EQMathStringTokenizer::scanOperator(EQError &error, std::optional<EQMathStringToken> &raw)
 {
     const size_t start = m_characterIndex;
     const size_t length = m_characters.size();
@@ -330,14 +335,15 @@ std::optional<EQMathStringToken> EQMathStringTokenizer::scanOperator(EQError &er
                     continue;
                 m_characterIndex = start + characters.size();
                 m_scannedOperators = spelling.operators;
-                return EQMathStringToken::operatorToken(spelling.text, *spelling.operators);
+                raw.emplace(spelling.text, *spelling.operators);
+                return true;
             }
         }
     }
     std::string character;
     detail::appendUtf8(character, m_characters[start]);
     error = makeError(EQMessage::InvalidOperator, {character});
-    return std::nullopt;
+    return false;
 }
 
 EQMathStringToken EQMathStringTokenizer::makeOperatorToken(const char *function)

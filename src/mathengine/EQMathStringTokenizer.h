@@ -48,13 +48,15 @@ protected:
     virtual void didParseToken(const EQMathStringToken &token);
 
 private:
-    std::optional<EQMathStringToken> readRawToken(EQError &error, bool &fatal);
-    std::optional<EQMathStringToken> scanNumber(EQError &error);
+    /// Reads the next token into `raw`, built in place; false at the end of the input or on an error (`fatal`
+    /// then tells which).
+    bool readRawToken(EQError &error, bool &fatal, std::optional<EQMathStringToken> &raw);
+    bool scanNumber(EQError &error, std::optional<EQMathStringToken> &raw);
     std::optional<EQMathStringToken> scanHexNumber(EQError &error);
     std::optional<std::string> scanIdentifier(EQError &error);
     std::optional<EQMathStringToken> scanVariable(EQError &error);
     std::optional<EQMathStringToken> scanQuotedVariable(EQError &error);
-    std::optional<EQMathStringToken> scanOperator(EQError &error);
+    bool scanOperator(EQError &error, std::optional<EQMathStringToken> &raw);
     /// Resolves, drops or appends a raw token (null: the end of the input).
     bool processToken(EQMathStringToken *token, EQError &error);
     bool resolveAmbiguousToken(EQMathStringToken &token, EQError &error);
