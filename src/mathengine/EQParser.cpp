@@ -275,6 +275,7 @@ std::string describeTerms(const EQParserTerm &root)
 EQExpressionPtr expressionOfTerms(const EQParserTerm &root, EQError *error)
 {
     std::vector<EQExpressionPtr> done;
+    done.reserve(16);
     struct Open {
         const EQFunctionTerm *function;
         size_t next;
@@ -436,9 +437,16 @@ bool EQGroupTerm::reduce(const EQParser &parser, EQError *error)
         restore();
         return false;
     };
+    // Looked up in the set once per run of operators with the same function (the same string object).
+    const std::string *lastFunction = nullptr;
+    bool lastIsRight = false;
     const auto isRightAssociative = [&](int i) {
-        return parser.associativityForOperatorFunction(operatorAt(i).operatorFunction())
-            == EQOperatorAssociativity::Right;
+        const std::string &function = operatorAt(i).operatorFunction();
+        if (&function != lastFunction) {
+            lastFunction = &function;
+            lastIsRight = parser.associativityForOperatorFunction(function) == EQOperatorAssociativity::Right;
+        }
+        return lastIsRight;
     };
     // The operator to reduce: of highest precedence, the leftmost, or the rightmost of several right-associative
     // ones. -1 when the list holds no operator.
