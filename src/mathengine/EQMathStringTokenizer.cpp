@@ -178,7 +178,8 @@ bool EQMathStringTokenizer::readRawToken(EQError &error, bool &fatal, std::optio
         fatal = !raw;
         return !fatal;
     }
-    if (scanOperator(error, raw))
+    // Text that starts no operator is a name; when it is not one either, the name's error is the one reported.
+    if (scanOperator(raw))
         return true;
     if (auto name = scanIdentifier(error)) {
         raw.emplace(std::move(*name), EQTokenType::Function);
@@ -316,7 +317,7 @@ std::optional<EQMathStringToken> EQMathStringTokenizer::scanQuotedVariable(EQErr
     return EQMathStringToken(detail::encodeUtf8(name), EQTokenType::Variable);
 }
 
-bool EQMathStringTokenizer::scanOperator(EQError &error, std::optional<EQMathStringToken> &raw)
+bool EQMathStringTokenizer::scanOperator(std::optional<EQMathStringToken> &raw)
 {
     const size_t start = m_characterIndex;
     const size_t length = m_characters.size();
@@ -340,9 +341,6 @@ bool EQMathStringTokenizer::scanOperator(EQError &error, std::optional<EQMathStr
             }
         }
     }
-    std::string character;
-    detail::appendUtf8(character, m_characters[start]);
-    error = makeError(EQMessage::InvalidOperator, {character});
     return false;
 }
 

@@ -56,7 +56,7 @@ private:
     std::optional<std::string> scanIdentifier(EQError &error);
     std::optional<EQMathStringToken> scanVariable(EQError &error);
     std::optional<EQMathStringToken> scanQuotedVariable(EQError &error);
-    bool scanOperator(EQError &error, std::optional<EQMathStringToken> &raw);
+    bool scanOperator(std::optional<EQMathStringToken> &raw);
     /// Resolves, drops or appends a raw token (null: the end of the input).
     bool processToken(EQMathStringToken *token, EQError &error);
     bool resolveAmbiguousToken(EQMathStringToken &token, EQError &error);
