@@ -185,6 +185,8 @@ U256 divideByTwoLimbs(const U256 &numerator, Mantissa divisor, bool &remainderNo
         for (size_t i = 0; i < 4; ++i)
             u[i] = numerator.w[i];
     }
+    // One hardware division for the reciprocal of the top limb, multiplications for the three estimates.
+    const detail::Reciprocal top1 = detail::Reciprocal::of(v1);
     U256 quotient;
     for (int j = 2; j >= 0; --j) {
         const size_t k = size_t(j);
@@ -192,7 +194,7 @@ U256 divideByTwoLimbs(const U256 &numerator, Mantissa divisor, bool &remainderNo
         Mantissa rest;
         if (u[k + 2] < v1) {
             u64 remainder = 0;
-            estimate = detail::divide128By64(u[k + 2], u[k + 1], v1, remainder);
+            estimate = detail::divideNormalized(u[k + 2], u[k + 1], top1, remainder);
             rest = remainder;
         } else {
             const Mantissa top = (Mantissa(u[k + 2]) << 64) | u[k + 1];

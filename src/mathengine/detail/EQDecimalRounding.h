@@ -126,7 +126,9 @@ struct RoundingInput {
 
 /// Rounds to 38 digits in `mode`, brings the exponent into range (NaN and Overflow above it, zero and
 /// Underflow below it), strips trailing zeros and reports LossOfPrecision when digits were dropped.
-EQDecimal finish(RoundingInput input, EQDecimal::RoundingMode mode, EQDecimal::CalculationError *error);
+/// Taken by reference: a copy of the structure, written field by field and read back whole, stalls the
+/// processor's store forwarding on every operation.
+EQDecimal finish(const RoundingInput &input, EQDecimal::RoundingMode mode, EQDecimal::CalculationError *error);
 
 } // namespace eq::detail
 
