@@ -113,7 +113,7 @@ private:
         }
         // Split the argument list at commas: one term is the argument itself, several become a group, an
         // empty piece between commas an empty group; an empty final piece is dropped.
-        std::vector<EQParserTermPtr> piece;
+        std::pmr::vector<EQParserTermPtr> piece(m_arena.resource());
         const auto flush = [&](bool final) {
             if (piece.size() == 1) {
                 function->addSubterm(std::move(piece.front()));
