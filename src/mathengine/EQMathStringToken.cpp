@@ -53,21 +53,6 @@ std::string EQMathStringToken::operatorType() const
     return m_ambiguous || !m_operator ? std::string("invalid") : m_operator->function();
 }
 
-EQOperatorArity EQMathStringToken::operatorArity() const
-{
-    return m_operator && !m_ambiguous ? m_operator->arity() : EQOperatorArity::Unknown;
-}
-
-long EQMathStringToken::operatorPrecedence() const
-{
-    return m_operator && !m_ambiguous ? m_operator->precedence() : -1;
-}
-
-EQOperatorAssociativity EQMathStringToken::operatorAssociativity() const
-{
-    return m_operator && !m_ambiguous ? m_operator->associativity() : EQOperatorAssociativity::Left;
-}
-
 const std::string &EQMathStringToken::operatorFunction() const
 {
     static const std::string empty;

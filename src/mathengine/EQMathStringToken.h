@@ -32,9 +32,15 @@ public:
 
     /// The operator's function name, or "invalid" while ambiguous; empty for other tokens.
     [[nodiscard]] std::string operatorType() const;
-    [[nodiscard]] EQOperatorArity operatorArity() const;
-    [[nodiscard]] long operatorPrecedence() const;
-    [[nodiscard]] EQOperatorAssociativity operatorAssociativity() const;
+    [[nodiscard]] EQOperatorArity operatorArity() const
+    {
+        return m_operator && !m_ambiguous ? m_operator->arity() : EQOperatorArity::Unknown;
+    }
+    [[nodiscard]] long operatorPrecedence() const { return m_operator && !m_ambiguous ? m_operator->precedence() : -1; }
+    [[nodiscard]] EQOperatorAssociativity operatorAssociativity() const
+    {
+        return m_operator && !m_ambiguous ? m_operator->associativity() : EQOperatorAssociativity::Left;
+    }
     /// The operator's function name, or "" while ambiguous or for other tokens.
     [[nodiscard]] const std::string &operatorFunction() const;
     /// The role of the operator's function (EQMathOperator::Role::Other while ambiguous or for other tokens).
