@@ -336,7 +336,10 @@ EQExpressionPtr simplifyNode(const detail::EQFunctionExpression &node,
     bool changed = false;
     bool allNumbers = true;
     // A percent sign as the second operand of an add or subtract takes the folded first operand as its base.
-    const bool additive = original.size() == 2 && (node.function() == "add" || node.function() == "subtract");
+    static const int kAdd = EQFunctionEvaluator::standardFunctionIndex("add");
+    static const int kSubtract = EQFunctionEvaluator::standardFunctionIndex("subtract");
+    const int index = node.standardFunctionIndex();
+    const bool additive = original.size() == 2 && (index == kAdd || index == kSubtract);
     std::optional<EQFunctionEvaluator::PercentBaseScope> percentBase;
     for (size_t i = 0; i < original.size(); ++i) {
         if (additive && i == 1 && simplified[0]->expressionType() == EQExpressionType::Number)
