@@ -83,6 +83,8 @@ QQC2.SwipeDelegate {
                 height: 40
                 source: QXFlagImage.source(row.shortName)
                 sourceSize: Qt.size(80, 80)
+                // Decoded off the GUI thread: the rows' flags do not hold up the list's first frame.
+                asynchronous: true
                 smooth: true
                 mipmap: true
             }
@@ -190,7 +192,8 @@ QQC2.SwipeDelegate {
                         anchors.centerIn: parent
                         width: 22
                         height: 22
-                        name: "handle"
+                        // Drawn only once sort mode shows the handle.
+                        name: row.controller.sorting ? "handle" : ""
                         color: row.controller.themeColor
                     }
 

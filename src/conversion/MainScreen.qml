@@ -182,6 +182,7 @@ Rectangle {
                     visible: root.controller.fromCurrencyCode.length > 0
                     source: visible ? QXFlagImage.source(root.controller.fromCurrencyCode) : ""
                     sourceSize: Qt.size(80, 80)
+                    asynchronous: true
                     smooth: true
                     mipmap: true
                 }
