@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as QQC2
+import QtQuick.Controls.Basic as QQC2
 import Tivora.UiKit
 
 // One row of the often-used list: a card with the flag, the converted amount (its exponent raised and
@@ -50,13 +50,6 @@ QQC2.SwipeDelegate {
         }
         if (!row.controller.sorting)
             row.controller.selectCurrencyAtIndex(row.index);
-    }
-
-    // A right click uncovers the delete button as a swipe does: the way a mouse finds it.
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        enabled: !row.controller.sorting
-        onTapped: row.swipe.open(QQC2.SwipeDelegate.Right)
     }
 
     // The row itself is clear: the card carries the colour.

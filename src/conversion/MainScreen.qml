@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls as QQC2
+import QtQuick.Controls.Basic as QQC2
 import Tivora.UiKit
 import Tivora.Calculator
 
@@ -237,6 +237,19 @@ Rectangle {
                 font.pixelSize: 12
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
+            }
+        }
+
+        // A right click uncovers a row's delete button as a swipe does: the way a mouse finds it. One handler serves
+        // every row rather than one in each.
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            enabled: !root.controller.sorting
+            onTapped: eventPoint => {
+                const point = listPane.mapToItem(list.contentItem, eventPoint.position.x, eventPoint.position.y);
+                const row = list.itemAt(point.x, point.y);
+                if (row)
+                    row.swipe.open(QQC2.SwipeDelegate.Right);
             }
         }
 
