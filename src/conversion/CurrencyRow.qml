@@ -52,6 +52,13 @@ QQC2.SwipeDelegate {
             row.controller.selectCurrencyAtIndex(row.index);
     }
 
+    // A right click uncovers the delete button as a swipe does: the way a mouse finds it.
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        enabled: !row.controller.sorting
+        onTapped: row.swipe.open(QQC2.SwipeDelegate.Right)
+    }
+
     // The row itself is clear: the card carries the colour.
     background: Item {}
 

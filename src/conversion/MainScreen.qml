@@ -240,19 +240,6 @@ Rectangle {
             }
         }
 
-        // A right click uncovers a row's delete button as a swipe does: the way a mouse finds it. One handler serves
-        // every row rather than one in each.
-        TapHandler {
-            acceptedButtons: Qt.RightButton
-            enabled: !root.controller.sorting
-            onTapped: eventPoint => {
-                const point = listPane.mapToItem(list.contentItem, eventPoint.position.x, eventPoint.position.y);
-                const row = list.itemAt(point.x, point.y);
-                if (row)
-                    row.swipe.open(QQC2.SwipeDelegate.Right);
-            }
-        }
-
         ListView {
             id: list
             objectName: "currencyList"
