@@ -270,7 +270,9 @@ public:
             "/muparser",
             "/fparser");
         for (size_t i = 0; i < cases().size(); ++i) {
-            const std::string suffix = "/" + std::to_string(i);
+            // Appended rather than "/" + …: GCC 12 warns falsely (-Wrestrict) on that form at -O3.
+            std::string suffix = "/";
+            suffix += std::to_string(i);
             const double ours = m_times["FullPath" + suffix];
             const double evaluate = m_times["Evaluate" + suffix];
             const double mu = m_times["MuParser" + suffix];

@@ -29,20 +29,12 @@ int EQDecimal::digitCount(Mantissa value)
 {
     if (value == 0)
         return 0;
-    int digits = 1;
-    if (value >> 64 == 0) {
-        auto v = static_cast<std::uint64_t>(value);
-        while (v >= 10) {
-            v /= 10;
-            ++digits;
-        }
-        return digits;
-    }
-    // Above 2^64 the value has at least 20 digits.
-    digits = 20;
-    while (digits < 39 && value >= pow10(digits))
-        ++digits;
-    return digits;
+    // A value of b bits has floor(b · log10 2) digits or one more; 1233 / 4096 is log10 2 closely enough for
+    // the 128 bits of a mantissa.
+    const auto high = std::uint64_t(value >> 64);
+    const int bits = high ? 128 - __builtin_clzll(high) : 64 - __builtin_clzll(std::uint64_t(value));
+    const int estimate = (bits * 1233) >> 12;
+    return estimate + (value >= pow10(estimate) ? 1 : 0);
 }
 
 EQDecimal EQDecimal::notANumber()

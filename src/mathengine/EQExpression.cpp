@@ -34,8 +34,11 @@ EQExpressionPtr EQExpression::variableExpressionWithVariable(std::string_view va
     return std::make_shared<EQVariableExpression>(std::string(variable));
 }
 
-EQExpressionPtr EQExpression::functionExpressionWithFunction(
-    std::string_view function, std::vector<EQExpressionPtr> arguments, EQError *error)
+namespace
+{
+
+// The depth of a function node over `arguments`, or 0 after reporting an error.
+int functionDepth(const std::vector<EQExpressionPtr> &arguments, EQError *error)
 {
     // One level deeper than the arguments, except for the first argument of a two-argument node: a chain of
     // operators stays at the depth of its links.
@@ -44,16 +47,42 @@ EQExpressionPtr EQExpression::functionExpressionWithFunction(
     for (size_t i = 0; i < arguments.size(); ++i) {
         if (!arguments[i]) {
             reportError(error, makeError(EQMessage::FunctionArgumentsMustBeExpressions));
-            return nullptr;
+            return 0;
         }
         depth = std::max(depth, arguments[i]->depth() + (link && i == 0 ? 0 : 1));
     }
     if (depth > kEQMaxNestingDepth) {
         reportError(error, makeError(EQMessage::NestingTooDeep, {std::to_string(kEQMaxNestingDepth)}));
-        return nullptr;
+        return 0;
     }
+    return depth;
+}
+
+} // namespace
+
+EQExpressionPtr EQExpression::functionExpressionWithFunction(
+    std::string_view function, std::vector<EQExpressionPtr> arguments, EQError *error)
+{
+    const int depth = functionDepth(arguments, error);
+    if (depth == 0)
+        return nullptr;
     return std::make_shared<EQFunctionExpression>(function, detail::lowercased(function), std::move(arguments), depth);
 }
+
+namespace detail
+{
+
+EQExpressionPtr makeFunctionExpression(
+    std::string_view lowercaseName, int standardIndex, std::vector<EQExpressionPtr> arguments, EQError *error)
+{
+    const int depth = functionDepth(arguments, error);
+    if (depth == 0)
+        return nullptr;
+    return std::make_shared<EQFunctionExpression>(
+        lowercaseName, std::string(lowercaseName), standardIndex, std::move(arguments), depth);
+}
+
+} // namespace detail
 
 const EQNumber &EQExpression::number() const
 {
@@ -110,6 +139,21 @@ EQFunctionExpression::EQFunctionExpression(
     , m_function(std::move(lowercaseName))
     , m_arguments(std::move(arguments))
     , m_standardIndex(EQFunctionEvaluator::standardFunctionIndex(m_function))
+{
+    for (const EQExpressionPtr &argument : m_arguments)
+        argument->m_parent = this;
+}
+
+EQFunctionExpression::EQFunctionExpression(std::string_view name,
+    std::string lowercaseName,
+    int standardIndex,
+    std::vector<EQExpressionPtr> arguments,
+    int depth)
+    : EQExpression(depth)
+    , m_name(name)
+    , m_function(std::move(lowercaseName))
+    , m_arguments(std::move(arguments))
+    , m_standardIndex(standardIndex)
 {
     for (const EQExpressionPtr &argument : m_arguments)
         argument->m_parent = this;

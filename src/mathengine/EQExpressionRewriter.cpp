@@ -4,6 +4,7 @@
 #include "detail/EQExpressionNodes.h"
 #include "detail/EQSmallStack.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace eq
@@ -314,6 +315,12 @@ EQExpressionPtr EQExpressionRewriter::expressionByRewritingExpression(
         EQExpressionPtr simplified = current->simplifiedExpressionWithEvaluator(&evaluator, &ignored);
         if (!simplified)
             simplified = current;
+        // A number or variable (what an all-constant expression folds to) can only be matched by a template
+        // that is a lone placeholder, and a default rule never is one.
+        if (simplified->expressionType() != EQExpressionType::Function
+            && std::none_of(
+                m_rules.begin(), m_rules.end(), [](const EQRewriteRule &rule) { return rule.templateIsPlaceholder(); }))
+            return simplified;
         EQExpressionPtr rewritten = simplified;
         bool changed = false;
         for (const EQRewriteRule &rule : m_rules) {

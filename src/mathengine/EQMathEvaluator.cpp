@@ -336,7 +336,10 @@ EQExpressionPtr simplifyNode(const detail::EQFunctionExpression &node,
     bool changed = false;
     bool allNumbers = true;
     // A percent sign as the second operand of an add or subtract takes the folded first operand as its base.
-    const bool additive = original.size() == 2 && (node.function() == "add" || node.function() == "subtract");
+    static const int kAdd = EQFunctionEvaluator::standardFunctionIndex("add");
+    static const int kSubtract = EQFunctionEvaluator::standardFunctionIndex("subtract");
+    const int index = node.standardFunctionIndex();
+    const bool additive = original.size() == 2 && (index == kAdd || index == kSubtract);
     std::optional<EQFunctionEvaluator::PercentBaseScope> percentBase;
     for (size_t i = 0; i < original.size(); ++i) {
         if (additive && i == 1 && simplified[0]->expressionType() == EQExpressionType::Number)
@@ -354,8 +357,20 @@ EQExpressionPtr simplifyNode(const detail::EQFunctionExpression &node,
         // Evaluated as this node over the folded arguments: the node keeps its place in the tree, so a percent
         // sign still sees the operator it belongs to.
         if (const auto value
-            = evaluator.evaluateFunctionNode(node, simplified, EQMathEvaluator::noSubstitutions(), error))
+            = evaluator.evaluateFunctionNode(node, simplified, EQMathEvaluator::noSubstitutions(), error)) {
+            // An operand folded here (not a node of the input tree) that nothing else holds takes the value:
+            // along a chain of constants each link then reuses the node of the one before.
+            for (size_t i = 0; i < simplified.size(); ++i) {
+                EQExpressionPtr &operand = simplified[i];
+                if (operand != original[i] && operand.use_count() == 1 && !operand->parentExpression()) {
+                    auto &reused = const_cast<detail::EQNumberExpression &>(
+                        static_cast<const detail::EQNumberExpression &>(*operand));
+                    reused.setNumber(*value);
+                    return std::move(operand);
+                }
+            }
             return EQExpression::numberExpressionWithNumber(*value);
+        }
     }
     if (!changed)
         return node.shared_from_this();

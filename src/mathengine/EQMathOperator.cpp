@@ -1,6 +1,7 @@
 #include "EQMathOperator.h"
 
 #include "EQMathOperatorSet.h"
+#include "detail/EQFunctionEvaluator.h"
 #include "detail/EQUnicode.h"
 
 #include <cstdio>
@@ -27,6 +28,33 @@ const char *associativityName(EQOperatorAssociativity associativity)
     return associativity == EQOperatorAssociativity::Right ? "Right" : "Left";
 }
 
+namespace
+{
+
+EQMathOperator::Role roleOf(const std::string &function)
+{
+    using Role = EQMathOperator::Role;
+    static const std::pair<const char *, Role> kRoles[] = {
+        {"add", Role::Add},
+        {"subtract", Role::Subtract},
+        {"positive", Role::Positive},
+        {"negate", Role::Negate},
+        {"multiply", Role::Multiply},
+        {"open_paren", Role::OpenParen},
+        {"close_paren", Role::CloseParen},
+        {"comma", Role::Comma},
+        {"l_not", Role::LogicalNot},
+        {"factorial", Role::Factorial},
+    };
+    for (const auto &[name, role] : kRoles) {
+        if (function == name)
+            return role;
+    }
+    return Role::Other;
+}
+
+} // namespace
+
 EQMathOperator::EQMathOperator(std::string function,
     std::vector<std::string> tokens,
     EQOperatorArity arity,
@@ -37,6 +65,10 @@ EQMathOperator::EQMathOperator(std::string function,
     , m_arity(arity)
     , m_associativity(associativity)
     , m_precedence(precedence)
+    , m_role(roleOf(m_function))
+    , m_standardFunctionIndex(detail::lowercased(m_function) == m_function
+              ? detail::EQFunctionEvaluator::standardFunctionIndex(m_function)
+              : kFunctionNotLowercase)
 {
 }
 

@@ -58,6 +58,27 @@ public:
     static EQMathOperatorPtr infoForOperatorFunction(const std::string &function);
     static std::vector<EQMathOperatorPtr> infosForOperatorToken(const std::string &token);
 
+    /// The functions the tokenizer and parser single out, named once at construction so that they compare
+    /// roles instead of names.
+    enum class Role : unsigned char {
+        Other,
+        Add,
+        Subtract,
+        Positive,
+        Negate,
+        Multiply,
+        OpenParen,
+        CloseParen,
+        Comma,
+        LogicalNot,
+        Factorial,
+    };
+    [[nodiscard]] Role role() const { return m_role; }
+    /// The index of the function among the standard functions when its name is in lower case (-1 for
+    /// another function), or kFunctionNotLowercase: the parser then builds its nodes without a lookup.
+    [[nodiscard]] int standardFunctionIndex() const { return m_standardFunctionIndex; }
+    static constexpr int kFunctionNotLowercase = -2;
+
     /// The default operator list, built once and shared: the very objects the default set holds.
     static const std::vector<EQMathOperatorPtr> &defaultOperators();
     /// A fresh list of the default operators with the precedences of the table, for sets other than the
@@ -70,6 +91,8 @@ private:
     EQOperatorArity m_arity;
     EQOperatorAssociativity m_associativity;
     long m_precedence;
+    Role m_role;
+    int m_standardFunctionIndex;
 };
 
 /// Words used in descriptions: "Unknown"/"Unary"/"Binary" and "Left"/"Right".

@@ -175,16 +175,30 @@ bool EQMathOperatorSet::isOperatorCharacter(char32_t c) const
     return std::binary_search(m_otherOperatorCharacters.begin(), m_otherOperatorCharacters.end(), c);
 }
 
+const std::vector<EQMathOperatorSet::Spelling> *EQMathOperatorSet::spellingsStartingWith(char32_t c) const
+{
+    if (c < 128)
+        return m_asciiSpellings[c].empty() ? nullptr : &m_asciiSpellings[c];
+    const auto it = std::lower_bound(m_otherSpellings.begin(),
+        m_otherSpellings.end(),
+        c,
+        [](const std::pair<char32_t, std::vector<Spelling>> &entry, char32_t key) { return entry.first < key; });
+    return it != m_otherSpellings.end() && it->first == c ? &it->second : nullptr;
+}
+
 void EQMathOperatorSet::rebuildOperatorCharacters()
 {
     m_asciiOperatorCharacters[0] = m_asciiOperatorCharacters[1] = 0;
     m_otherOperatorCharacters.clear();
     m_maxTokenLength = 0;
     std::fill(std::begin(m_asciiTokens), std::end(m_asciiTokens), nullptr);
+    for (std::vector<Spelling> &spellings : m_asciiSpellings)
+        spellings.clear();
+    m_otherSpellings.clear();
     for (const auto &[token, operators] : m_tokenMap) {
         if (token.size() == 1 && static_cast<unsigned char>(token[0]) < 128)
             m_asciiTokens[static_cast<unsigned char>(token[0])] = &operators;
-        const std::u32string characters = detail::decodeUtf8(token);
+        std::u32string characters = detail::decodeUtf8(token);
         m_maxTokenLength = std::max(m_maxTokenLength, characters.size());
         for (char32_t c : characters) {
             if (c < 128)
@@ -192,10 +206,34 @@ void EQMathOperatorSet::rebuildOperatorCharacters()
             else
                 m_otherOperatorCharacters.push_back(c);
         }
+        // A text that is not well-formed UTF-8 can never equal the text of decoded input.
+        if (characters.empty() || detail::encodeUtf8(characters) != token)
+            continue;
+        const char32_t first = characters.front();
+        Spelling spelling {std::move(characters), token, &operators};
+        if (first < 128) {
+            m_asciiSpellings[first].push_back(std::move(spelling));
+        } else {
+            auto it = std::find_if(m_otherSpellings.begin(), m_otherSpellings.end(), [first](const auto &entry) {
+                return entry.first == first;
+            });
+            if (it == m_otherSpellings.end())
+                it = m_otherSpellings.insert(m_otherSpellings.end(), {first, {}});
+            it->second.push_back(std::move(spelling));
+        }
     }
     std::sort(m_otherOperatorCharacters.begin(), m_otherOperatorCharacters.end());
     m_otherOperatorCharacters.erase(std::unique(m_otherOperatorCharacters.begin(), m_otherOperatorCharacters.end()),
         m_otherOperatorCharacters.end());
+    const auto longestFirst
+        = [](const Spelling &a, const Spelling &b) { return a.characters.size() > b.characters.size(); };
+    for (std::vector<Spelling> &spellings : m_asciiSpellings)
+        std::sort(spellings.begin(), spellings.end(), longestFirst);
+    for (auto &entry : m_otherSpellings)
+        std::sort(entry.second.begin(), entry.second.end(), longestFirst);
+    std::sort(m_otherSpellings.begin(), m_otherSpellings.end(), [](const auto &a, const auto &b) {
+        return a.first < b.first;
+    });
 }
 
 } // namespace eq

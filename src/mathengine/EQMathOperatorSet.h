@@ -64,6 +64,16 @@ public:
     /// The length of the longest token, in characters: no operator match is longer.
     [[nodiscard]] size_t maxTokenLength() const { return m_maxTokenLength; }
 
+    /// A token text for the tokenizer's longest match: its characters and UTF-8 text (lower case) and its
+    /// operators.
+    struct Spelling {
+        std::u32string characters;
+        std::string text;
+        const std::vector<EQMathOperatorPtr> *operators;
+    };
+    /// The token texts that start with the (lower-case) character `c`, longest first; null if there are none.
+    [[nodiscard]] const std::vector<Spelling> *spellingsStartingWith(char32_t c) const;
+
     [[nodiscard]] auto begin() const { return m_operators.begin(); }
     [[nodiscard]] auto end() const { return m_operators.end(); }
 
@@ -83,6 +93,8 @@ private:
     std::vector<char32_t> m_otherOperatorCharacters;
     size_t m_maxTokenLength = 0;
     const std::vector<EQMathOperatorPtr> *m_asciiTokens[128] = {};
+    std::vector<Spelling> m_asciiSpellings[128];
+    std::vector<std::pair<char32_t, std::vector<Spelling>>> m_otherSpellings; // sorted by first character
 };
 
 } // namespace eq

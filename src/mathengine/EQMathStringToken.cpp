@@ -33,14 +33,17 @@ std::optional<EQMathStringToken> EQMathStringToken::mathStringTokenWithToken(
     return result;
 }
 
-EQMathStringToken EQMathStringToken::operatorToken(std::string token, const std::vector<EQMathOperatorPtr> &operators)
+EQMathStringToken::EQMathStringToken(std::string token, const std::vector<EQMathOperatorPtr> &operators)
+    : m_token(std::move(token))
+    , m_tokenType(EQTokenType::Operator)
+    , m_operator(operators.size() == 1 ? operators.front() : nullptr)
+    , m_ambiguous(operators.size() != 1)
 {
-    EQMathStringToken result(std::move(token), EQTokenType::Operator);
-    if (operators.size() == 1)
-        result.m_operator = operators.front();
-    else
-        result.m_ambiguous = true;
-    return result;
+}
+
+EQMathStringToken::EQMathStringToken(std::string token, const EQNumber &value)
+    : m_token(std::move(token)), m_tokenType(EQTokenType::Number), m_numberValue(value)
+{
 }
 
 std::string EQMathStringToken::operatorType() const
@@ -48,21 +51,6 @@ std::string EQMathStringToken::operatorType() const
     if (m_tokenType != EQTokenType::Operator)
         return {};
     return m_ambiguous || !m_operator ? std::string("invalid") : m_operator->function();
-}
-
-EQOperatorArity EQMathStringToken::operatorArity() const
-{
-    return m_operator && !m_ambiguous ? m_operator->arity() : EQOperatorArity::Unknown;
-}
-
-long EQMathStringToken::operatorPrecedence() const
-{
-    return m_operator && !m_ambiguous ? m_operator->precedence() : -1;
-}
-
-EQOperatorAssociativity EQMathStringToken::operatorAssociativity() const
-{
-    return m_operator && !m_ambiguous ? m_operator->associativity() : EQOperatorAssociativity::Left;
 }
 
 const std::string &EQMathStringToken::operatorFunction() const

@@ -24,9 +24,6 @@ public:
     static std::optional<EQMathStringToken> mathStringTokenWithToken(
         std::string token, EQTokenType type, const EQMathOperatorSet *operatorSet = nullptr);
 
-    /// An operator token for operators already looked up (the tokenizer's longest match).
-    static EQMathStringToken operatorToken(std::string token, const std::vector<EQMathOperatorPtr> &operators);
-
     [[nodiscard]] const std::string &token() const { return m_token; }
     [[nodiscard]] EQTokenType tokenType() const { return m_tokenType; }
     [[nodiscard]] const EQNumber &numberValue() const { return m_numberValue; }
@@ -35,11 +32,22 @@ public:
 
     /// The operator's function name, or "invalid" while ambiguous; empty for other tokens.
     [[nodiscard]] std::string operatorType() const;
-    [[nodiscard]] EQOperatorArity operatorArity() const;
-    [[nodiscard]] long operatorPrecedence() const;
-    [[nodiscard]] EQOperatorAssociativity operatorAssociativity() const;
+    [[nodiscard]] EQOperatorArity operatorArity() const
+    {
+        return m_operator && !m_ambiguous ? m_operator->arity() : EQOperatorArity::Unknown;
+    }
+    [[nodiscard]] long operatorPrecedence() const { return m_operator && !m_ambiguous ? m_operator->precedence() : -1; }
+    [[nodiscard]] EQOperatorAssociativity operatorAssociativity() const
+    {
+        return m_operator && !m_ambiguous ? m_operator->associativity() : EQOperatorAssociativity::Left;
+    }
     /// The operator's function name, or "" while ambiguous or for other tokens.
     [[nodiscard]] const std::string &operatorFunction() const;
+    /// The role of the operator's function (EQMathOperator::Role::Other while ambiguous or for other tokens).
+    [[nodiscard]] EQMathOperator::Role operatorRole() const
+    {
+        return m_operator && !m_ambiguous ? m_operator->role() : EQMathOperator::Role::Other;
+    }
 
     /// Points the token at the set's operator for `function`; it is ambiguous again when there is none.
     void resolveToOperatorFunction(const std::string &function, const EQMathOperatorSet *operatorSet = nullptr);
@@ -57,6 +65,10 @@ public:
     [[nodiscard]] std::string debugDescription() const;
 
     EQMathStringToken(std::string token, EQTokenType type);
+    /// An operator token for operators already looked up (the tokenizer's longest match).
+    EQMathStringToken(std::string token, const std::vector<EQMathOperatorPtr> &operators);
+    /// A number token whose value is already read from its text (the tokenizer's number scan).
+    EQMathStringToken(std::string token, const EQNumber &value);
 
 private:
     std::string m_token;

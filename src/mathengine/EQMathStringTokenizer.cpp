@@ -1,5 +1,6 @@
 #include "EQMathStringTokenizer.h"
 
+#include "detail/EQDecimalRounding.h"
 #include "detail/EQUnicode.h"
 
 #include <algorithm>
@@ -26,9 +27,40 @@ bool isSingleCharacterFunction(char32_t c)
     return c == 0x03C0 || c == 0x03D5 || c == 0x03C4; // π ϕ τ
 }
 
-bool isOperatorToken(const EQMathStringToken &token, const char *function)
+// The value of number text of digits and at most one point (no exponent) with at most 15 significant digits
+// and at most 22 after the point: the decimal exactly and the double in one correctly rounded operation, as
+// EQNumber::fromText reads them, without its general parse. Nothing for other text.
+std::optional<EQNumber> readPlainNumber(std::string_view text)
 {
-    return token.tokenType() == EQTokenType::Operator && token.operatorFunction() == function;
+    std::uint64_t mantissa = 0;
+    int kept = 0;
+    int exponent = 0;
+    bool point = false;
+    for (const char c : text) {
+        if (c == '.') {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9' || kept >= 15)
+            return std::nullopt;
+        const unsigned digit = unsigned(c - '0');
+        if (point)
+            --exponent;
+        if (kept == 0 && digit == 0)
+            continue; // a leading zero
+        mantissa = mantissa * 10 + digit;
+        ++kept;
+    }
+    if (mantissa == 0)
+        return EQNumber::literal(0.0, EQDecimal());
+    while (mantissa % 10 == 0) {
+        mantissa /= 10;
+        ++exponent;
+    }
+    if (exponent < -22)
+        return std::nullopt;
+    const EQDecimal decimal = detail::DecimalAccess::make(false, mantissa, exponent);
+    return EQNumber::literal(decimal.toDouble(), decimal);
 }
 
 bool isUnaryWith(const EQMathStringToken &token, EQOperatorAssociativity associativity)
@@ -61,21 +93,22 @@ bool EQMathStringTokenizer::tokenize(EQError *error)
     m_characterIndex = 0;
     m_tokenIndex = 0;
     EQError current;
+    std::optional<EQMathStringToken> raw; // each token is built here and moved once, into the list
     for (;;) {
         bool fatal = false;
-        std::optional<EQMathStringToken> raw = readRawToken(current, fatal);
-        if (fatal) {
-            reportError(error, std::move(current));
-            return false;
-        }
-        if (!raw)
+        if (!readRawToken(current, fatal, raw)) {
+            if (fatal) {
+                reportError(error, std::move(current));
+                return false;
+            }
             break;
-        if (!processToken(std::move(raw), current)) {
+        }
+        if (!processToken(&*raw, current)) {
             reportError(error, std::move(current));
             return false;
         }
     }
-    if (!processToken(std::nullopt, current)) {
+    if (!processToken(nullptr, current)) {
         reportError(error, std::move(current));
         return false;
     }
@@ -110,44 +143,53 @@ void EQMathStringTokenizer::didParseToken(const EQMathStringToken &) { }
 
 void EQMathStringTokenizer::appendToken(EQMathStringToken token)
 {
+    append(std::move(token));
+}
+
+void EQMathStringTokenizer::append(EQMathStringToken &&token)
+{
     didParseToken(token);
     m_tokens.push_back(std::move(token));
 }
 
-std::optional<EQMathStringToken> EQMathStringTokenizer::readRawToken(EQError &error, bool &fatal)
+bool EQMathStringTokenizer::readRawToken(EQError &error, bool &fatal, std::optional<EQMathStringToken> &raw)
 {
+    m_scannedOperators = nullptr; // set again only when this token is an operator
     const size_t length = m_characters.size();
     while (m_characterIndex < length && detail::isWhitespaceOrNewline(m_characters[m_characterIndex]))
         ++m_characterIndex;
     if (m_characterIndex >= length)
-        return std::nullopt;
+        return false;
 
     const char32_t c = m_characters[m_characterIndex];
     if (isDigit(c) || c == '.') {
         if (c == '0' && m_characterIndex + 1 < length
             && (m_characters[m_characterIndex + 1] == 'x' || m_characters[m_characterIndex + 1] == 'X')) {
             // A hexadecimal prefix without digits is reported rather than read on as "x…".
-            auto token = scanHexNumber(error);
-            fatal = !token;
-            return token;
+            raw = scanHexNumber(error);
+            fatal = !raw;
+            return !fatal;
         }
-        if (auto token = scanNumber(error))
-            return token;
+        if (scanNumber(error, raw))
+            return true;
     }
     if (c == '"' || c == '\'' || c == '$') {
-        auto token = c == '$' ? scanVariable(error) : scanQuotedVariable(error);
-        fatal = !token;
-        return token;
+        raw = c == '$' ? scanVariable(error) : scanQuotedVariable(error);
+        fatal = !raw;
+        return !fatal;
     }
-    if (auto token = scanOperator(error))
-        return token;
-    if (auto name = scanIdentifier(error))
-        return EQMathStringToken(std::move(*name), EQTokenType::Function);
+    // Text that starts no operator is a name; when it is not one either, the name's error is the one reported.
+    if (scanOperator(raw))
+        return true;
+    if (auto name = scanIdentifier(error)) {
+        raw.emplace(std::move(*name), EQTokenType::Function);
+        return true;
+    }
     fatal = true;
-    return std::nullopt;
+    return false;
 }
 
-std::optional<EQMathStringToken> EQMathStringTokenizer::scanNumber(EQError &error)
+bool EQMathStringTokenizer::scanNumber(EQError &error, std::optional<EQMathStringToken> &raw)
 {
     const size_t start = m_characterIndex;
     const size_t length = m_characters.size();
@@ -162,7 +204,7 @@ std::optional<EQMathStringToken> EQMathStringTokenizer::scanNumber(EQError &erro
     if (i == start || (i == start + 1 && m_characters[start] == '.')) {
         error = makeError(EQMessage::UnableToParseNumber);
         m_characterIndex = start;
-        return std::nullopt;
+        return false;
     }
     if (i < length && (m_characters[i] == 'e' || m_characters[i] == 'E')) {
         size_t j = i + 1;
@@ -179,7 +221,11 @@ std::optional<EQMathStringToken> EQMathStringTokenizer::scanNumber(EQError &erro
     text.reserve(i - start);
     for (size_t k = start; k < i; ++k)
         text.push_back(char(m_characters[k]));
-    return EQMathStringToken::mathStringTokenWithToken(std::move(text), EQTokenType::Number, m_operatorSet.get());
+    if (const auto value = readPlainNumber(text))
+        raw.emplace(std::move(text), *value);
+    else
+        raw = EQMathStringToken::mathStringTokenWithToken(std::move(text), EQTokenType::Number, m_operatorSet.get());
+    return true;
 }
 
 std::optional<EQMathStringToken> EQMathStringTokenizer::scanHexNumber(EQError &error)
@@ -271,40 +317,31 @@ std::optional<EQMathStringToken> EQMathStringTokenizer::scanQuotedVariable(EQErr
     return EQMathStringToken(detail::encodeUtf8(name), EQTokenType::Variable);
 }
 
-std::optional<EQMathStringToken> EQMathStringTokenizer::scanOperator(EQError &error)
+bool EQMathStringTokenizer::scanOperator(std::optional<EQMathStringToken> &raw)
 {
     const size_t start = m_characterIndex;
     const size_t length = m_characters.size();
-    if (!m_operatorSet->isOperatorCharacter(detail::toLower(m_characters[start]))) {
-        std::string character;
-        detail::appendUtf8(character, m_characters[start]);
-        error = makeError(EQMessage::InvalidOperator, {character});
-        return std::nullopt;
-    }
-    const size_t limit = std::min(length, start + std::max<size_t>(m_operatorSet->maxTokenLength(), 1));
-    std::string candidate;
-    std::string best;
-    const std::vector<EQMathOperatorPtr> *bestOperators = nullptr;
-    size_t bestEnd = start;
-    for (size_t i = start; i < limit && m_operatorSet->isOperatorCharacter(detail::toLower(m_characters[i])); ++i) {
-        const char32_t c = detail::toLower(m_characters[i]);
-        detail::appendUtf8(candidate, c);
-        const auto *operators = i == start && c < 128 ? m_operatorSet->operatorsForAsciiCharacter(c)
-                                                      : m_operatorSet->operatorsForLowercaseToken(candidate);
-        if (operators) {
-            best = candidate;
-            bestOperators = operators;
-            bestEnd = i + 1;
+    const char32_t first = detail::toLower(m_characters[start]);
+    if (m_operatorSet->isOperatorCharacter(first)) {
+        // The longest token text of the set that the (lower-cased) input starts with.
+        if (const auto *spellings = m_operatorSet->spellingsStartingWith(first)) {
+            for (const EQMathOperatorSet::Spelling &spelling : *spellings) {
+                const std::u32string &characters = spelling.characters;
+                if (characters.size() > length - start)
+                    continue;
+                size_t k = 1;
+                while (k < characters.size() && detail::toLower(m_characters[start + k]) == characters[k])
+                    ++k;
+                if (k < characters.size())
+                    continue;
+                m_characterIndex = start + characters.size();
+                m_scannedOperators = spelling.operators;
+                raw.emplace(spelling.text, *spelling.operators);
+                return true;
+            }
         }
     }
-    if (bestEnd == start) {
-        std::string character;
-        detail::appendUtf8(character, m_characters[start]);
-        error = makeError(EQMessage::InvalidOperator, {character});
-        return std::nullopt;
-    }
-    m_characterIndex = bestEnd;
-    return EQMathStringToken::operatorToken(std::move(best), *bestOperators);
+    return false;
 }
 
 EQMathStringToken EQMathStringTokenizer::makeOperatorToken(const char *function)
@@ -321,6 +358,7 @@ EQMathStringToken EQMathStringTokenizer::makeOperatorToken(const char *function)
 
 bool EQMathStringTokenizer::resolveAmbiguousToken(EQMathStringToken &token, EQError &error)
 {
+    using Role = EQMathOperator::Role;
     const EQMathStringToken *previous = m_tokens.empty() ? nullptr : &m_tokens.back();
     const bool previousIsOperator = previous && previous->tokenType() == EQTokenType::Operator;
     const EQOperatorArity previousArity = previousIsOperator ? previous->operatorArity() : EQOperatorArity::Unknown;
@@ -332,14 +370,15 @@ bool EQMathStringTokenizer::resolveAmbiguousToken(EQMathStringToken &token, EQEr
 
     // The operators that share the text are the candidates; take the first of the two functions the context
     // allows.
-    const char *candidates[2] = {unaryContext ? "positive" : "add", unaryContext ? "negate" : "subtract"};
-    const auto *sharing = m_operatorSet->operatorsForLowercaseToken(token.token());
-    for (const char *function : candidates) {
+    const Role candidates[2]
+        = {unaryContext ? Role::Positive : Role::Add, unaryContext ? Role::Negate : Role::Subtract};
+    const auto *sharing
+        = m_scannedOperators ? m_scannedOperators : m_operatorSet->operatorsForLowercaseToken(token.token());
+    for (const Role role : candidates) {
         if (!sharing)
             break;
-        const auto found = std::find_if(sharing->begin(), sharing->end(), [function](const EQMathOperatorPtr &op) {
-            return op->function() == function;
-        });
+        const auto found = std::find_if(
+            sharing->begin(), sharing->end(), [role](const EQMathOperatorPtr &op) { return op->role() == role; });
         if (found != sharing->end()) {
             token.resolveToOperator(*found);
             break;
@@ -359,18 +398,19 @@ bool EQMathStringTokenizer::resolveAmbiguousToken(EQMathStringToken &token, EQEr
     return true;
 }
 
-bool EQMathStringTokenizer::processToken(std::optional<EQMathStringToken> token, EQError &error)
+bool EQMathStringTokenizer::processToken(EQMathStringToken *token, EQError &error)
 {
+    using Role = EQMathOperator::Role;
     if (token && token->tokenType() == EQTokenType::Operator) {
         if (token->isAmbiguous() && !resolveAmbiguousToken(*token, error))
             return false;
-        if (token->operatorFunction() == "positive")
+        if (token->operatorRole() == Role::Positive)
             return true;
     }
     if (!m_tokens.empty() && m_tokens.back().tokenType() == EQTokenType::Function
-        && (!token || !isOperatorToken(*token, "open_paren"))) {
-        appendToken(makeOperatorToken("open_paren"));
-        appendToken(makeOperatorToken("close_paren"));
+        && (!token || token->operatorRole() != Role::OpenParen)) {
+        append(makeOperatorToken("open_paren"));
+        append(makeOperatorToken("close_paren"));
     }
     if (!token)
         return true;
@@ -383,9 +423,9 @@ bool EQMathStringTokenizer::processToken(std::optional<EQMathStringToken> token,
         const bool startsOperand = type == EQTokenType::Number || type == EQTokenType::Function
             || type == EQTokenType::Variable || isUnaryWith(*token, EQOperatorAssociativity::Right);
         if (previousIsOperand && startsOperand)
-            appendToken(makeOperatorToken("multiply"));
+            append(makeOperatorToken("multiply"));
     }
-    appendToken(std::move(*token));
+    append(std::move(*token));
     return true;
 }
 

@@ -48,15 +48,19 @@ protected:
     virtual void didParseToken(const EQMathStringToken &token);
 
 private:
-    std::optional<EQMathStringToken> readRawToken(EQError &error, bool &fatal);
-    std::optional<EQMathStringToken> scanNumber(EQError &error);
+    /// Reads the next token into `raw`, built in place; false at the end of the input or on an error (`fatal`
+    /// then tells which).
+    bool readRawToken(EQError &error, bool &fatal, std::optional<EQMathStringToken> &raw);
+    bool scanNumber(EQError &error, std::optional<EQMathStringToken> &raw);
     std::optional<EQMathStringToken> scanHexNumber(EQError &error);
     std::optional<std::string> scanIdentifier(EQError &error);
     std::optional<EQMathStringToken> scanVariable(EQError &error);
     std::optional<EQMathStringToken> scanQuotedVariable(EQError &error);
-    std::optional<EQMathStringToken> scanOperator(EQError &error);
-    bool processToken(std::optional<EQMathStringToken> token, EQError &error);
+    bool scanOperator(std::optional<EQMathStringToken> &raw);
+    /// Resolves, drops or appends a raw token (null: the end of the input).
+    bool processToken(EQMathStringToken *token, EQError &error);
     bool resolveAmbiguousToken(EQMathStringToken &token, EQError &error);
+    void append(EQMathStringToken &&token);
     /// An operator token for "open_paren", "close_paren" or "multiply".
     EQMathStringToken makeOperatorToken(const char *function);
 
@@ -68,6 +72,8 @@ private:
     EQMathOperatorPtr m_openParen;
     EQMathOperatorPtr m_closeParen;
     EQMathOperatorPtr m_multiply;
+    /// The operators sharing the text of the raw token just read, when it is an operator (null otherwise).
+    const std::vector<EQMathOperatorPtr> *m_scannedOperators = nullptr;
 };
 
 } // namespace eq

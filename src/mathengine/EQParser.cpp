@@ -1,5 +1,6 @@
 #include "EQParser.h"
 
+#include "detail/EQExpressionNodes.h"
 #include "detail/EQParserTerms.h"
 #include "detail/EQSmallStack.h"
 
@@ -20,9 +21,9 @@ EQError nestingError()
     return makeError(EQMessage::NestingTooDeep, {std::to_string(kEQMaxNestingDepth)});
 }
 
-bool isOperatorWithFunction(const EQMathStringToken *token, const char *function)
+bool isOperatorWithRole(const EQMathStringToken *token, EQMathOperator::Role role)
 {
-    return token && token->tokenType() == EQTokenType::Operator && token->operatorFunction() == function;
+    return token && token->tokenType() == EQTokenType::Operator && token->operatorRole() == role;
 }
 
 // Builds the term tree from the token stream (one token of look-ahead).
@@ -33,7 +34,7 @@ public:
 
     EQGroupTerm *root(EQError *error)
     {
-        auto *group = m_arena.make<EQGroupTerm>();
+        auto *group = m_arena.make<EQGroupTerm>(m_arena.resource());
         while (m_tokenizer.peekNextObject()) {
             EQParserTermPtr term = readTerm(1, error);
             if (!term)
@@ -61,8 +62,8 @@ private:
         case EQTokenType::Operator:
             break;
         }
-        if (isOperatorWithFunction(token, "open_paren")) {
-            auto *group = m_arena.make<EQGroupTerm>();
+        if (isOperatorWithRole(token, EQMathOperator::Role::OpenParen)) {
+            auto *group = m_arena.make<EQGroupTerm>(m_arena.resource());
             if (!readGroupBody(*group, level, error))
                 return nullptr;
             return group;
@@ -83,7 +84,7 @@ private:
                 reportError(error, makeError(EQMessage::ImbalancedParentheses));
                 return false;
             }
-            if (isOperatorWithFunction(next, "close_paren")) {
+            if (isOperatorWithRole(next, EQMathOperator::Role::CloseParen)) {
                 m_tokenizer.nextObject();
                 return true;
             }
@@ -96,10 +97,10 @@ private:
 
     EQParserTermPtr readFunction(const EQMathStringToken *name, int level, EQError *error)
     {
-        auto *function = m_arena.make<EQFunctionTerm>(name, name->token());
-        EQGroupTerm group;
+        auto *function = m_arena.make<EQFunctionTerm>(m_arena.resource(), name, name->token());
+        EQGroupTerm group(m_arena.resource());
         EQError groupError;
-        const bool opened = isOperatorWithFunction(m_tokenizer.peekNextObject(), "open_paren");
+        const bool opened = isOperatorWithRole(m_tokenizer.peekNextObject(), EQMathOperator::Role::OpenParen);
         if (opened)
             m_tokenizer.nextObject();
         if (!opened || !readGroupBody(group, level + 1, &groupError)) {
@@ -112,12 +113,12 @@ private:
         }
         // Split the argument list at commas: one term is the argument itself, several become a group, an
         // empty piece between commas an empty group; an empty final piece is dropped.
-        std::vector<EQParserTermPtr> piece;
+        std::pmr::vector<EQParserTermPtr> piece(m_arena.resource());
         const auto flush = [&](bool final) {
             if (piece.size() == 1) {
                 function->addSubterm(std::move(piece.front()));
             } else if (piece.size() > 1 || !final) {
-                auto *argument = m_arena.make<EQGroupTerm>();
+                auto *argument = m_arena.make<EQGroupTerm>(m_arena.resource());
                 for (EQParserTermPtr &term : piece)
                     argument->addSubterm(std::move(term));
                 function->addSubterm(std::move(argument));
@@ -125,8 +126,7 @@ private:
             piece.clear();
         };
         for (EQParserTermPtr &term : group.subterms()) {
-            if (term->type() == EQTermType::Operator
-                && static_cast<EQOperatorTerm &>(*term).operatorFunction() == "comma")
+            if (term->type() == EQTermType::Operator && term->token()->operatorRole() == EQMathOperator::Role::Comma)
                 flush(false);
             else
                 piece.push_back(std::move(term));
@@ -275,6 +275,7 @@ std::string describeTerms(const EQParserTerm &root)
 EQExpressionPtr expressionOfTerms(const EQParserTerm &root, EQError *error)
 {
     std::vector<EQExpressionPtr> done;
+    done.reserve(16);
     struct Open {
         const EQFunctionTerm *function;
         size_t next;
@@ -314,8 +315,10 @@ EQExpressionPtr expressionOfTerms(const EQParserTerm &root, EQError *error)
         std::vector<EQExpressionPtr> arguments(
             std::make_move_iterator(done.begin() + std::ptrdiff_t(top.firstDone)), std::make_move_iterator(done.end()));
         done.resize(top.firstDone);
-        EQExpressionPtr e
-            = EQExpression::functionExpressionWithFunction(top.function->function(), std::move(arguments), error);
+        const int index = top.function->standardIndex();
+        EQExpressionPtr e = index == EQMathOperator::kFunctionNotLowercase
+            ? EQExpression::functionExpressionWithFunction(top.function->function(), std::move(arguments), error)
+            : makeFunctionExpression(top.function->function(), index, std::move(arguments), error);
         if (!e)
             return nullptr;
         open.pop();
@@ -354,7 +357,7 @@ bool EQGroupTerm::reduce(const EQParser &parser, EQError *error)
     // The terms as a linked list over `items`. Choosing the operator to reduce scans the list in short groups;
     // long groups keep their operator terms in buckets of equal precedence (highest first), each in list
     // order, so that a megabyte of input does not take quadratic time.
-    std::vector<EQParserTermPtr> &items = m_subterms;
+    std::pmr::vector<EQParserTermPtr> &items = m_subterms;
     constexpr int kInline = 32;
     std::array<int, 3 * kInline> inlineLinks;
     std::vector<int> manyLinks;
@@ -434,9 +437,16 @@ bool EQGroupTerm::reduce(const EQParser &parser, EQError *error)
         restore();
         return false;
     };
+    // Looked up in the set once per run of operators with the same function (the same string object).
+    const std::string *lastFunction = nullptr;
+    bool lastIsRight = false;
     const auto isRightAssociative = [&](int i) {
-        return parser.associativityForOperatorFunction(operatorAt(i).operatorFunction())
-            == EQOperatorAssociativity::Right;
+        const std::string &function = operatorAt(i).operatorFunction();
+        if (&function != lastFunction) {
+            lastFunction = &function;
+            lastIsRight = parser.associativityForOperatorFunction(function) == EQOperatorAssociativity::Right;
+        }
+        return lastIsRight;
     };
     // The operator to reduce: of highest precedence, the leftmost, or the rightmost of several right-associative
     // ones. -1 when the list holds no operator.
@@ -480,8 +490,12 @@ bool EQGroupTerm::reduce(const EQParser &parser, EQError *error)
     };
     // Replaces the operator at `at` by a function term over one or two operands.
     const auto makeFunction = [&](int at, int first, int second) -> bool {
-        auto *function
-            = parser.termArena().make<EQFunctionTerm>(items[size_t(at)]->token(), operatorAt(at).operatorFunction());
+        const EQMathStringToken *token = items[size_t(at)]->token();
+        auto *function = parser.termArena().make<EQFunctionTerm>(parser.termArena().resource(),
+            token,
+            token->operatorFunction(),
+            token->operatorInfo() && !token->isAmbiguous() ? token->operatorInfo()->standardFunctionIndex()
+                                                           : EQMathOperator::kFunctionNotLowercase);
         function->addSubterm(std::move(items[size_t(first)]));
         if (second >= 0)
             function->addSubterm(std::move(items[size_t(second)]));
@@ -530,7 +544,7 @@ bool EQGroupTerm::reduce(const EQParser &parser, EQError *error)
                 }
                 if (end < 0)
                     return fail(makeError(EQMessage::NoRightOperandUnary, {items[size_t(last)]->token()->token()}));
-                auto *group = parser.termArena().make<EQGroupTerm>();
+                auto *group = parser.termArena().make<EQGroupTerm>(parser.termArena().resource());
                 for (int k = right;;) {
                     const int following = next[k];
                     group->addSubterm(std::move(items[size_t(k)]));

@@ -54,16 +54,26 @@ struct U256 {
             carry = t >> 64;
         }
     }
-    // this /= d, returning the remainder.
-    u64 divSmall(u64 d)
+    // this /= d, returning the remainder, where `r` is Reciprocal::of(d). The numerator is shifted along
+    // with the divisor, limb by limb, so that every step divides by the normalised divisor.
+    u64 divSmall(const detail::Reciprocal &r)
     {
         int top = 3;
         while (top > 0 && w[size_t(top)] == 0)
             --top;
         u64 remainder = 0;
-        for (int i = top; i >= 0; --i)
-            w[size_t(i)] = detail::divide128By64(remainder, w[size_t(i)], d, remainder);
-        return remainder;
+        if (r.shift == 0) {
+            for (int i = top; i >= 0; --i)
+                w[size_t(i)] = detail::divideNormalized(remainder, w[size_t(i)], r, remainder);
+            return remainder;
+        }
+        const int s = r.shift;
+        remainder = w[size_t(top)] >> (64 - s);
+        for (int i = top; i >= 0; --i) {
+            const u64 next = i > 0 ? w[size_t(i - 1)] >> (64 - s) : 0;
+            w[size_t(i)] = detail::divideNormalized(remainder, (w[size_t(i)] << s) | next, r, remainder);
+        }
+        return remainder >> s;
     }
 };
 
@@ -175,6 +185,8 @@ U256 divideByTwoLimbs(const U256 &numerator, Mantissa divisor, bool &remainderNo
         for (size_t i = 0; i < 4; ++i)
             u[i] = numerator.w[i];
     }
+    // One hardware division for the reciprocal of the top limb, multiplications for the three estimates.
+    const detail::Reciprocal top1 = detail::Reciprocal::of(v1);
     U256 quotient;
     for (int j = 2; j >= 0; --j) {
         const size_t k = size_t(j);
@@ -182,7 +194,7 @@ U256 divideByTwoLimbs(const U256 &numerator, Mantissa divisor, bool &remainderNo
         Mantissa rest;
         if (u[k + 2] < v1) {
             u64 remainder = 0;
-            estimate = detail::divide128By64(u[k + 2], u[k + 1], v1, remainder);
+            estimate = detail::divideNormalized(u[k + 2], u[k + 1], top1, remainder);
             rest = remainder;
         } else {
             const Mantissa top = (Mantissa(u[k + 2]) << 64) | u[k + 1];
@@ -264,12 +276,13 @@ unsigned dropDigits(U256 &value, int count, bool &sticky)
     unsigned first = 0;
     while (count > 0) {
         const int step = std::min(count, 19);
-        const u64 remainder = value.divSmall(kPow10Small[step]);
+        const u64 remainder = value.divSmall(detail::kPow10Reciprocals[step]);
         if (count > step) {
             sticky = sticky || remainder != 0;
         } else {
-            first = unsigned(remainder / kPow10Small[step - 1]);
-            sticky = sticky || (remainder % kPow10Small[step - 1]) != 0;
+            u64 below = 0;
+            first = unsigned(detail::divide128(0, remainder, detail::kPow10Reciprocals[step - 1], below));
+            sticky = sticky || below != 0;
         }
         count -= step;
     }
@@ -454,7 +467,7 @@ EQDecimal EQDecimal::divide(const EQDecimal &a, const EQDecimal &b, CalculationE
     bool sticky = false;
     if (divisor >> 64 == 0) {
         quotient = numerator;
-        sticky = quotient.divSmall(u64(divisor)) != 0;
+        sticky = quotient.divSmall(detail::Reciprocal::of(u64(divisor))) != 0;
     } else {
         quotient = divideByTwoLimbs(numerator, divisor, sticky);
     }

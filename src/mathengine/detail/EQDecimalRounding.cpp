@@ -34,7 +34,7 @@ bool roundsUp(EQDecimal::RoundingMode mode, bool negative, unsigned first, bool 
 
 } // namespace
 
-EQDecimal finish(RoundingInput in, EQDecimal::RoundingMode mode, EQDecimal::CalculationError *error)
+EQDecimal finish(const RoundingInput &in, EQDecimal::RoundingMode mode, EQDecimal::CalculationError *error)
 {
     using Mantissa = EQDecimal::Mantissa;
     const Mantissa limit = EQDecimal::pow10(EQDecimal::kMaxDigits);

@@ -16,6 +16,9 @@ public:
     bool isEqual(const EQExpression &other) const override;
     std::size_t hash() const override { return m_number.hash(); }
     EQExpressionPtr copy() const override;
+    /// Gives a node that no one else holds and no parent links to a new value (simplification reuses the
+    /// node of a folded operand for the folded result).
+    void setNumber(const EQNumber &number) { m_number = number; }
 
 private:
     EQNumber m_number;
@@ -43,6 +46,12 @@ class EQFunctionExpression final : public EQExpression
 public:
     EQFunctionExpression(
         std::string_view name, std::string lowercaseName, std::vector<EQExpressionPtr> arguments, int depth);
+    /// With the standard function index of `lowercaseName` already known.
+    EQFunctionExpression(std::string_view name,
+        std::string lowercaseName,
+        int standardIndex,
+        std::vector<EQExpressionPtr> arguments,
+        int depth);
     ~EQFunctionExpression() override;
     EQExpressionType expressionType() const override { return EQExpressionType::Function; }
     const std::string &function() const override { return m_function; }
@@ -66,6 +75,12 @@ private:
 /// arguments; its first argument does not count as a level of nesting (EQExpression::depth), so "1+2+…+n",
 /// the left-deep tree add(add(…,n-1),n), is as shallow as "1+2". Every walk over a tree therefore follows first
 /// arguments of links in a loop and recurses only elsewhere, where nesting is bounded.
+/// A function node over `arguments` named `lowercaseName` (already in lower case) whose standard function index
+/// is `standardIndex`: what EQExpression::functionExpressionWithFunction builds, with the same checks, for
+/// callers that know the lower-case name and the index.
+EQExpressionPtr makeFunctionExpression(
+    std::string_view lowercaseName, int standardIndex, std::vector<EQExpressionPtr> arguments, EQError *error);
+
 inline const EQFunctionExpression *asChainLink(const EQExpression &e)
 {
     if (e.expressionType() != EQExpressionType::Function || e.arguments().size() != 2)

@@ -96,6 +96,9 @@ public:
     EQTermArena(const EQTermArena &) = delete;
     EQTermArena &operator=(const EQTermArena &) = delete;
 
+    /// The memory for the terms' subterm lists, given back with the arena.
+    [[nodiscard]] std::pmr::memory_resource *resource() { return &m_resource; }
+
     template<class T, class... Arguments>
     T *make(Arguments &&...arguments)
     {
@@ -114,35 +117,51 @@ private:
 class EQGroupTerm : public EQParserTerm
 {
 public:
-    EQGroupTerm() : EQParserTerm(EQTermType::Group, nullptr) { }
+    /// A group whose subterm list lives in `resource` (the arena's, or the heap by default).
+    explicit EQGroupTerm(std::pmr::memory_resource *resource = std::pmr::get_default_resource())
+        : EQParserTerm(EQTermType::Group, nullptr), m_subterms(resource)
+    {
+    }
     void addSubterm(EQParserTermPtr term);
-    [[nodiscard]] std::vector<EQParserTermPtr> &subterms() { return m_subterms; }
-    [[nodiscard]] const std::vector<EQParserTermPtr> &subterms() const { return m_subterms; }
+    [[nodiscard]] std::pmr::vector<EQParserTermPtr> &subterms() { return m_subterms; }
+    [[nodiscard]] const std::pmr::vector<EQParserTermPtr> &subterms() const { return m_subterms; }
     std::string description() const override;
     EQExpressionPtr expressionWithError(EQError *error) const override;
     /// Reduces the subterm list by operator precedence until one term (or an error) remains.
     bool reduce(const EQParser &parser, EQError *error);
 
 protected:
-    EQGroupTerm(EQTermType type, const EQMathStringToken *token) : EQParserTerm(type, token) { }
+    EQGroupTerm(std::pmr::memory_resource *resource, EQTermType type, const EQMathStringToken *token)
+        : EQParserTerm(type, token), m_subterms(resource)
+    {
+    }
 
-    std::vector<EQParserTermPtr> m_subterms;
+    std::pmr::vector<EQParserTermPtr> m_subterms;
 };
 
 /// A function call or an operator reduction: a name and one subterm per argument.
 class EQFunctionTerm final : public EQGroupTerm
 {
 public:
-    EQFunctionTerm(const EQMathStringToken *token, std::string function)
-        : EQGroupTerm(EQTermType::Function, token), m_function(std::move(function))
+    /// `standardIndex` as EQMathOperator::standardFunctionIndex when `function` is an operator's, else
+    /// EQMathOperator::kFunctionNotLowercase (the name is then looked up).
+    EQFunctionTerm(std::pmr::memory_resource *resource,
+        const EQMathStringToken *token,
+        std::string function,
+        int standardIndex = EQMathOperator::kFunctionNotLowercase)
+        : EQGroupTerm(resource, EQTermType::Function, token)
+        , m_function(std::move(function))
+        , m_standardIndex(standardIndex)
     {
     }
     [[nodiscard]] const std::string &function() const { return m_function; }
+    [[nodiscard]] int standardIndex() const { return m_standardIndex; }
     /// Sets the height once the arguments are in place.
     void computeHeight();
 
 private:
     std::string m_function;
+    int m_standardIndex;
 };
 
 } // namespace eq::detail

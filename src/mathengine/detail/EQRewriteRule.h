@@ -34,6 +34,8 @@ public:
     [[nodiscard]] const EQExpressionPtr &templateExpression() const { return m_template; }
     [[nodiscard]] const EQExpressionPtr &replacement() const { return m_replacement; }
     [[nodiscard]] const EQExpressionPtr &condition() const { return m_condition; }
+    /// Whether the template is a lone placeholder, the only kind of template that can match a leaf.
+    [[nodiscard]] bool templateIsPlaceholder() const { return m_templateIsPlaceholder; }
 
     /// "<EQRewriteRule: 0x…> (add(0,__exp1()) => __exp1())"
     [[nodiscard]] std::string description() const;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -15,10 +15,21 @@ template<class T, std::size_t N>
 class EQSmallStack
 {
 public:
+    EQSmallStack() = default;
+    EQSmallStack(const EQSmallStack &) = delete;
+    EQSmallStack &operator=(const EQSmallStack &) = delete;
+    // The inline slots are raw memory: only the elements pushed are constructed and destroyed, so a stack
+    // costs nothing until it is used.
+    ~EQSmallStack()
+    {
+        for (std::size_t i = 0; i < m_size && i < N; ++i)
+            slot(i)->~T();
+    }
+
     void push(T value)
     {
         if (m_size < N)
-            m_inline[m_size] = std::move(value);
+            new (slot(m_size)) T(std::move(value));
         else
             m_more.push_back(std::move(value));
         ++m_size;
@@ -28,18 +39,23 @@ public:
     T pop()
     {
         --m_size;
-        if (m_size < N)
-            return std::move(m_inline[m_size]);
+        if (m_size < N) {
+            T value = std::move(*slot(m_size));
+            slot(m_size)->~T();
+            return value;
+        }
         T value = std::move(m_more.back());
         m_more.pop_back();
         return value;
     }
     [[nodiscard]] bool empty() const { return m_size == 0; }
     [[nodiscard]] std::size_t size() const { return m_size; }
-    [[nodiscard]] T &operator[](std::size_t i) { return i < N ? m_inline[i] : m_more[i - N]; }
+    [[nodiscard]] T &operator[](std::size_t i) { return i < N ? *slot(i) : m_more[i - N]; }
 
 private:
-    std::array<T, N> m_inline {};
+    T *slot(std::size_t i) { return std::launder(reinterpret_cast<T *>(m_inline + i * sizeof(T))); }
+
+    alignas(T) std::byte m_inline[N * sizeof(T)];
     std::vector<T> m_more;
     std::size_t m_size = 0;
 };

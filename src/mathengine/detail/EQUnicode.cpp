@@ -116,12 +116,16 @@ char32_t toLower(char32_t c)
 std::string lowercased(std::string_view text)
 {
     bool ascii = true;
+    bool upper = false;
     for (char ch : text) {
         if (static_cast<unsigned char>(ch) >= 0x80) {
             ascii = false;
             break;
         }
+        upper = upper || (ch >= 'A' && ch <= 'Z');
     }
+    if (ascii && !upper)
+        return std::string(text);
     std::string out;
     out.reserve(text.size());
     if (ascii) {
