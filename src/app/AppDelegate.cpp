@@ -73,6 +73,9 @@ bool AppDelegate::start()
     // The QML modules live in the resources under their URI paths (":/Tivora/UiKit/qmldir").
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/Tivora/App/Main.qml")));
+    // The font database is read and the amount font registered while the key derivation still runs: neither
+    // depends on the store, and the window's first layout needs both.
+    QXFontHelper::loadBundledFonts();
     databaseOpened.wait();
 
     // The interface font names the CJK family of the interface language, so Han text never depends on the

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 
 #include <sys/resource.h>
 
@@ -68,8 +69,8 @@ int runWindow(int argc, char *argv[], AppConfig config)
         delegate.setBeforeLayout(&ScreenshotRunner::prepareData);
     }
     // The start-up benchmark's probe: once the main screen's first frame is shown, "first-frame", the peak
-    // resident memory so far (the status line "VmHWM: N kB") and the processor time used so far (all threads)
-    // go to standard output, and the program ends.
+    // resident memory so far (the status line "VmHWM: N kB"), the processor time used so far (all threads, then
+    // the GUI thread alone) go to standard output, and the program ends.
     if (qEnvironmentVariableIsSet("TIVORA_QUIT_AFTER_FIRST_FRAME")) {
         QObject::connect(&delegate, &AppDelegate::firstFrameShown, &app, [] {
             QFile status(QStringLiteral("/proc/self/status"));
@@ -84,7 +85,11 @@ int runWindow(int argc, char *argv[], AppConfig config)
             getrusage(RUSAGE_SELF, &usage);
             const long cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
                 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-            std::printf("first-frame %s cpu: %ld ms\n", peak.constData(), cpuMs);
+            // The GUI thread's own share: the path to the first frame, apart from the database's key derivation.
+            timespec guiThread {};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &guiThread);
+            const long guiMs = guiThread.tv_sec * 1000 + guiThread.tv_nsec / 1000000;
+            std::printf("first-frame %s cpu: %ld ms gui-thread: %ld ms\n", peak.constData(), cpuMs, guiMs);
             std::fflush(stdout);
             QCoreApplication::exit(0);
         });

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as QQC2
+import QtQuick.Controls.Basic as QQC2
 import Tivora.UiKit
 
 // The add-currency screen: every currency with its tick, the search field and done. The controller

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as QQC2
+import QtQuick.Controls.Basic as QQC2
 import Tivora.UiKit
 
 // One row of the often-used list: a card with the flag, the converted amount (its exponent raised and
@@ -83,6 +83,8 @@ QQC2.SwipeDelegate {
                 height: 40
                 source: QXFlagImage.source(row.shortName)
                 sourceSize: Qt.size(80, 80)
+                // Decoded off the GUI thread: the rows' flags do not hold up the list's first frame.
+                asynchronous: true
                 smooth: true
                 mipmap: true
             }
@@ -190,7 +192,8 @@ QQC2.SwipeDelegate {
                         anchors.centerIn: parent
                         width: 22
                         height: 22
-                        name: "handle"
+                        // Drawn only once sort mode shows the handle.
+                        name: row.controller.sorting ? "handle" : ""
                         color: row.controller.themeColor
                     }
 

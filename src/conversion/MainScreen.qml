@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls as QQC2
+import QtQuick.Controls.Basic as QQC2
 import Tivora.UiKit
 import Tivora.Calculator
 
@@ -182,6 +182,7 @@ Rectangle {
                     visible: root.controller.fromCurrencyCode.length > 0
                     source: visible ? QXFlagImage.source(root.controller.fromCurrencyCode) : ""
                     sourceSize: Qt.size(80, 80)
+                    asynchronous: true
                     smooth: true
                     mipmap: true
                 }

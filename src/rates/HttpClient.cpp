@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <memory>
 #include <mutex>
@@ -9,11 +11,57 @@
 namespace
 {
 
-void initialiseCurlOnce()
+/// libcurl, opened the first time a request is made rather than when the program starts: it and the TLS, Kerberos
+/// and LDAP libraries it depends on are not needed before the first download, and loading them up front adds
+/// to every start-up and to its memory.
+struct Curl {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_perform) easyPerform = nullptr;
+    decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&curl_easy_strerror) easyStrerror = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_slist_append) slistAppend = nullptr;
+    decltype(&curl_slist_free_all) slistFreeAll = nullptr;
+
+    [[nodiscard]] bool loaded() const
+    {
+        return globalInit && easyInit && easySetopt && easyPerform && easyGetinfo && easyStrerror && easyCleanup
+            && slistAppend && slistFreeAll;
+    }
+};
+
+template<typename Function>
+void resolve(void *library, const char *name, Function &function)
 {
-    // curl_global_init is not safe to race with other libcurl calls: run it once, before the first handle.
+    function = reinterpret_cast<Function>(dlsym(library, name));
+}
+
+/// The library with every function this client calls, initialised once (curl_global_init is not safe to race
+/// with other libcurl calls, so it runs before the first handle); null when it cannot be loaded.
+const Curl *curlLibrary()
+{
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    static Curl functions;
+    static bool ready = false;
+    std::call_once(once, [] {
+        // Never closed: libcurl's global state lives until the process ends.
+        void *library = dlopen(TIVORA_CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return;
+        resolve(library, "curl_global_init", functions.globalInit);
+        resolve(library, "curl_easy_init", functions.easyInit);
+        resolve(library, "curl_easy_setopt", functions.easySetopt);
+        resolve(library, "curl_easy_perform", functions.easyPerform);
+        resolve(library, "curl_easy_getinfo", functions.easyGetinfo);
+        resolve(library, "curl_easy_strerror", functions.easyStrerror);
+        resolve(library, "curl_easy_cleanup", functions.easyCleanup);
+        resolve(library, "curl_slist_append", functions.slistAppend);
+        resolve(library, "curl_slist_free_all", functions.slistFreeAll);
+        ready = functions.loaded() && functions.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    });
+    return ready ? &functions : nullptr;
 }
 
 struct Transfer {
@@ -42,10 +90,12 @@ int onProgress(void *userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 }
 
 struct CurlDeleter {
-    void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
+    const Curl *library;
+    void operator()(CURL *handle) const { library->easyCleanup(handle); }
 };
 struct SlistDeleter {
-    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+    const Curl *library;
+    void operator()(curl_slist *list) const { library->slistFreeAll(list); }
 };
 
 } // namespace
@@ -57,9 +107,14 @@ HttpClient::HttpClient(std::chrono::milliseconds timeout, qint64 maxResponseByte
 
 HttpResponse HttpClient::get(const QString &url, const std::function<bool()> &cancelled) const
 {
-    initialiseCurlOnce();
     HttpResponse response;
-    std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
+    const Curl *library = curlLibrary();
+    if (!library) {
+        response.error
+            = QStringLiteral("the HTTP library (%1) could not be loaded").arg(QLatin1String(TIVORA_CURL_LIBRARY));
+        return response;
+    }
+    std::unique_ptr<CURL, CurlDeleter> handle(library->easyInit(), CurlDeleter {library});
     if (!handle) {
         response.error = QStringLiteral("the HTTP client could not be initialised");
         return response;
@@ -71,43 +126,44 @@ HttpResponse HttpClient::get(const QString &url, const std::function<bool()> &ca
     transfer.cancelled = &cancelled;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     const QByteArray address = url.toUtf8();
-    std::unique_ptr<curl_slist, SlistDeleter> headers(curl_slist_append(nullptr, "Accept: application/json"));
+    std::unique_ptr<curl_slist, SlistDeleter> headers(
+        library->slistAppend(nullptr, "Accept: application/json"), SlistDeleter {library});
     // libcurl reads 0 as "no time-out"; a request must always end.
     const long timeoutMs = std::max(1L, long(m_timeout.count()));
 
-    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Mozilla/5.0 (compatible; Tivora/1.0)");
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    library->easySetopt(curl, CURLOPT_URL, address.constData());
+    library->easySetopt(curl, CURLOPT_HTTPGET, 1L);
+    library->easySetopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    library->easySetopt(curl, CURLOPT_USERAGENT, "Mozilla/5.0 (compatible; Tivora/1.0)");
+    library->easySetopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     // Signals are process-wide; a library on a worker thread must not use them for its time-outs.
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    library->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    library->easySetopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    library->easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    library->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    library->easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    library->easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    library->easySetopt(curl, CURLOPT_MAXREDIRS, 5L);
+    library->easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    library->easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     // Compressed answers are decoded before the size cap applies, so a small archive cannot expand unchecked.
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_maxResponseBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &writeBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    library->easySetopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    library->easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_maxResponseBytes));
+    library->easySetopt(curl, CURLOPT_WRITEFUNCTION, &writeBody);
+    library->easySetopt(curl, CURLOPT_WRITEDATA, &transfer);
+    library->easySetopt(curl, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    library->easySetopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    library->easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
 
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    const CURLcode code = library->easyPerform(curl);
+    library->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
 
     if (transfer.overflowed || code == CURLE_FILESIZE_EXCEEDED) {
         response.error = QStringLiteral("The response is larger than %1 bytes.").arg(m_maxResponseBytes);
     } else if (code == CURLE_ABORTED_BY_CALLBACK) {
         response.error = QStringLiteral("The request was cancelled.");
     } else if (code != CURLE_OK) {
-        response.error = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code)).trimmed();
+        response.error = QString::fromUtf8(errorBuffer[0] ? errorBuffer : library->easyStrerror(code)).trimmed();
     } else if (response.status < 200 || response.status > 299) {
         response.error = QStringLiteral("The server answered with HTTP status %1.").arg(response.status);
     } else {

@@ -15,8 +15,9 @@ Item {
     Accessible.role: Accessible.Animation
     Accessible.name: "busy"
 
+    // The bars are made when the spinner is first shown: a hidden spinner costs no items.
     Repeater {
-        model: 12
+        model: root.visible ? 12 : 0
 
         Rectangle {
             required property int index

@@ -16,4 +16,6 @@ Image {
     fillMode: Image.PreserveAspectFit
     smooth: true
     cache: true
+    // Rendered on the image reader's thread; an icon drawn before comes from the cache at once.
+    asynchronous: true
 }
