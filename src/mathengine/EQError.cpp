@@ -64,12 +64,12 @@ EQLogHandler &logHandler()
 
 EQError makeError(EQMessage message, std::initializer_list<std::string_view> arguments)
 {
-    const MessageSpec &spec = kMessages[static_cast<size_t>(message)];
+    const MessageSpec &entry = kMessages[static_cast<size_t>(message)];
     EQError error;
     error.domain = kEQErrorDomain;
-    error.code = spec.code;
+    error.code = entry.code;
     auto argument = arguments.begin();
-    for (const char *p = spec.format; *p; ++p) {
+    for (const char *p = entry.format; *p; ++p) {
         if (p[0] == '%' && p[1] == 's') {
             if (argument != arguments.end())
                 error.message += *argument++;
