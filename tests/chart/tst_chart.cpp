@@ -526,7 +526,12 @@ private slots:
         QVERIFY(drainBackgroundQueue());
         QCoreApplication::processEvents();
 
-        QCOMPARE(server.requests().size(), answerPosted ? 1 : 0);
+        // A load dropped before it started asks for nothing. A load that ran did so while this thread, and the
+        // server on it, stood still: whether its request was read before the client gave up depends on timing.
+        if (answerPosted)
+            QVERIFY(server.requests().size() <= 1);
+        else
+            QCOMPARE(server.requests().size(), 0);
         if (destroy)
             return;
         QCOMPARE(closed.size(), 1);

@@ -67,9 +67,15 @@ TestHttpServer::TestHttpServer(QObject *parent) : QObject(parent)
 
 TestHttpServer::~TestHttpServer()
 {
-    for (const QPointer<QTcpSocket> &socket : std::as_const(m_stalled)) {
-        if (socket)
-            socket->abort();
+    // The connections still open (a request not read yet, a stalled answer) are closed here, before the members
+    // go: a socket closing reports "disconnected", and the handler of that report works on m_pending and
+    // m_stalled. Cut off from this server first, the sockets report nothing while they close.
+    m_server.close();
+    const QList<QTcpSocket *> sockets = m_server.findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly);
+    for (QTcpSocket *socket : sockets) {
+        socket->disconnect(this);
+        socket->abort();
+        delete socket;
     }
 }
 
