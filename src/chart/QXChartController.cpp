@@ -51,9 +51,7 @@ int QXChartController::chartTypeForSegment(int segment)
 
 void QXChartController::reloadForThemeChange()
 {
-    QColor color = QXUtility::colorByRGB(m_profile.themeColor());
-    if (!color.isValid())
-        color = QColor(0, 121, 255);
+    const QColor color = QXUtility::themeColorByRGB(m_profile.themeColor());
     if (color == m_themeColor)
         return;
     m_themeColor = color;

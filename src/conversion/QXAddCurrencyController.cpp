@@ -61,9 +61,7 @@ bool QXAddCurrencyController::isOftenUsed(const QString &code) const
 
 void QXAddCurrencyController::reloadForThemeChange()
 {
-    QColor color = QXUtility::colorByRGB(m_profile.themeColor());
-    if (!color.isValid())
-        color = QColor(0, 121, 255);
+    const QColor color = QXUtility::themeColorByRGB(m_profile.themeColor());
     if (color == m_themeColor)
         return;
     m_themeColor = color;

@@ -322,7 +322,7 @@ void QXMainHelper::initData(DatabaseOpening opening)
 void QXMainHelper::initLayout()
 {
     m_layoutReady = true;
-    m_themeColor = QXUtility::colorByRGB(m_profile.themeColor());
+    m_themeColor = QXUtility::themeColorByRGB(m_profile.themeColor());
     emit themeColorChanged();
     emit languageChanged();
     setUpdating(false);
@@ -589,7 +589,7 @@ void QXMainHelper::reloadForLanguageChange()
 
 void QXMainHelper::reloadForThemeChange()
 {
-    const QColor color = QXUtility::colorByRGB(m_profile.themeColor());
+    const QColor color = QXUtility::themeColorByRGB(m_profile.themeColor());
     if (color != m_themeColor) {
         m_themeColor = color;
         emit themeColorChanged();

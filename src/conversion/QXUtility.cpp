@@ -100,6 +100,12 @@ QColor QXUtility::colorByRGB(const QString &rgb)
     return QColor::fromRgbF(channel(parts[0]), channel(parts[1]), channel(parts[2]), 1.0f);
 }
 
+QColor QXUtility::themeColorByRGB(const QString &rgb)
+{
+    const QColor color = colorByRGB(rgb);
+    return color.isValid() ? color : QColor(0, 121, 255);
+}
+
 QString QXUtility::formatCurrency(const QXCurrency &currency)
 {
     const int digits = m_profile.decimalDigitsd();

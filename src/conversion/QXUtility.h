@@ -43,6 +43,8 @@ public:
     [[nodiscard]] static QString getCurrencyIconByCurrency(const QXCurrency &currency);
     /// "r,g,b" on a 0 to 255 scale, alpha 1; an invalid colour when the text has not three parts.
     [[nodiscard]] static QColor colorByRGB(const QString &rgb);
+    /// The theme colour of the profile's "r,g,b" text; the default blue (0, 121, 255) when it is not a colour.
+    [[nodiscard]] static QColor themeColorByRGB(const QString &rgb);
 
     /// A row's converted amount in local form: rounded half-up to the profile's decimal digits, then cut to 13
     /// characters (the sign not counted).

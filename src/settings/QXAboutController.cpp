@@ -14,11 +14,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
-namespace
-{
-const QColor kDefaultThemeColor(0, 121, 255);
-} // namespace
-
 QXAboutController::QXAboutController(QXProfile &profile,
     QXLanguageHelper &languageHelper,
     QXLinkOpener &linkOpener,
@@ -66,8 +61,7 @@ QString QXAboutController::applicationVersion()
 
 QColor QXAboutController::themeColor() const
 {
-    const QColor color = QXUtility::colorByRGB(m_profile.themeColor());
-    return color.isValid() ? color : kDefaultThemeColor;
+    return QXUtility::themeColorByRGB(m_profile.themeColor());
 }
 
 QString QXAboutController::title() const

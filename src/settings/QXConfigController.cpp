@@ -13,7 +13,6 @@ namespace
 constexpr int kMaxDecimalDigits = 10;
 constexpr int kLanguageCount = 12;
 const QString kFallbackLanguage = QStringLiteral("en");
-const QColor kDefaultThemeColor(0, 121, 255);
 
 } // namespace
 
@@ -141,8 +140,7 @@ QString QXConfigController::title() const
 
 QColor QXConfigController::themeColor() const
 {
-    const QColor color = QXUtility::colorByRGB(m_profile.themeColor());
-    return color.isValid() ? color : kDefaultThemeColor;
+    return QXUtility::themeColorByRGB(m_profile.themeColor());
 }
 
 QVariantList QXConfigController::themeColors() const

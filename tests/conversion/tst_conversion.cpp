@@ -367,6 +367,8 @@ private slots:
         QFETCH(QColor, colour);
         QCOMPARE(QXUtility::colorByRGB(text).rgba(), colour.rgba());
         QCOMPARE(QXUtility::colorByRGB(text).isValid(), colour.isValid());
+        // The theme falls back to the default blue where the text is no colour.
+        QCOMPARE(QXUtility::themeColorByRGB(text), colour.isValid() ? colour : QColor(0, 121, 255));
     }
 
     void iconNames()
