@@ -5,10 +5,10 @@
 #include "BackgroundQueue.h"
 #include "QXAddCurrencyController.h"
 #include "QXCurrencyItemModel.h"
+#include "QmlWarnings.h"
 #include "TestHttpServer.h"
 
 #include <QLoggingCategory>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <atomic>
@@ -39,11 +39,10 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         QLoggingCategory::setFilterRules(QStringLiteral("tivora.*.info=false"));
-        for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
-            qunsetenv(name);
+        clearProxyVariables();
     }
 
-    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("\\.qml\\b|\\bQML\\b"))); }
+    void init() { failOnQmlWarnings(); }
 
     void addCurrencyOpensAsASheetAndDoneAppliesTheEdit_data()
     {

@@ -6,13 +6,13 @@
 #include "QXNumberKeyboard.h"
 #include "QXRateHelper.h"
 #include "QXSoundPlayer.h"
+#include "QmlWarnings.h"
 #include "TestHttpServer.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 
@@ -93,7 +93,7 @@ private slots:
         QLoggingCategory::setFilterRules(QStringLiteral("tivora.*.info=false"));
     }
 
-    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("\\.qml\\b|\\bQML\\b"))); }
+    void init() { failOnQmlWarnings(); }
 
     void settingsAndAboutFromTheMainScreen()
     {

@@ -44,8 +44,7 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         QLoggingCategory::setFilterRules(QStringLiteral("tivora.store.info=false\ntivora.conversion.info=false"));
-        for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
-            qunsetenv(name);
+        clearProxyVariables();
         qunsetenv("TIVORA_SERVICE_URL");
         qunsetenv("TIVORA_HTTP_TIMEOUT");
     }

@@ -3,19 +3,17 @@
 #include "BackgroundQueue.h"
 #include "QXCellHelper.h"
 #include "QXChartController.h"
-#include "QXLanguageHelper.h"
-#include "QXStringDefaults.h"
 #include "QXUtility.h"
 #include "ScreenWindow.h"
 #include "StoreFixture.h"
 #include "TestHttpServer.h"
+#include "TestLanguage.h"
 
 #include <QAccessible>
 #include <QAreaSeries>
 #include <QFile>
 #include <QLineSeries>
 #include <QLoggingCategory>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -36,16 +34,6 @@ const QUrl kScreen(QStringLiteral("qrc:/Tivora/Chart/ChartScreen.qml"));
 constexpr qint64 kDay = 86400;
 /// 2024-03-05 14:07 UTC.
 constexpr qint64 kFirst = 1709647620;
-
-class MemoryDefaults : public QXStringDefaults
-{
-public:
-    QString stringForKey(const QString &key) const override { return m_values.value(key); }
-    void setStringForKey(const QString &key, const QString &value) override { m_values.insert(key, value); }
-
-private:
-    QHash<QString, QString> m_values;
-};
 
 /// A chart document of the service with one point per close, a day apart from kFirst.
 QByteArray document(const QList<double> &closes, const QList<qint64> &timestamps = {})
@@ -195,17 +183,14 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         qputenv("TZ", "UTC");
         QLoggingCategory::setFilterRules(QStringLiteral("tivora.*.info=false"));
-        for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
-            qunsetenv(name);
-        m_languageHelper = std::make_unique<QXLanguageHelper>(m_defaults, QStringList {QStringLiteral("en")});
-        m_languageHelper->initLanguageList(QXLanguageHelper::kLanguageList);
-        QXLanguageHelper::setShare(m_languageHelper.get());
+        clearProxyVariables();
+        sharedLanguageHelper();
     }
 
     void init()
     {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("\\.qml\\b|\\bQML\\b")));
-        m_languageHelper->loadLanguage(QStringLiteral("en"));
+        failOnQmlWarnings();
+        sharedLanguageHelper().loadLanguage(QStringLiteral("en"));
         QXCellHelper::share()->setAppearance(QXCellHelper::Appearance::Light);
     }
 
@@ -317,7 +302,7 @@ private slots:
         QFETCH(QList<double>, closes);
         QFETCH(QString, low);
         QFETCH(QString, high);
-        m_languageHelper->loadLanguage(language);
+        sharedLanguageHelper().loadLanguage(language);
         TestHttpServer server;
         server.setReply(fiat(QStringLiteral("USDEUR=x")), Reply::json(document(closes)));
         Chart f(server, QStringLiteral("USD"), QStringLiteral("EUR"));
@@ -556,7 +541,7 @@ private slots:
         QCOMPARE(f.item(QStringLiteral("chartHeader"))->property("color").value<QColor>(), QColor(0, 121, 255));
         QCOMPARE(f.item(QStringLiteral("chartCard"))->property("color").value<QColor>(), QColor(255, 255, 255));
 
-        m_languageHelper->loadLanguage(QStringLiteral("de"));
+        sharedLanguageHelper().loadLanguage(QStringLiteral("de"));
         QCOMPARE(f.text(QStringLiteral("chartTitle")), QStringLiteral("Kursverlauf"));
         QCOMPARE(f.text(QStringLiteral("chartHigh")), QStringLiteral("Hoch: 1.1"));
         QCOMPARE(accessibleName(f.item(QStringLiteral("chartBack"))), QStringLiteral("Zurück"));
@@ -568,10 +553,6 @@ private slots:
         QCOMPARE(f.item(QStringLiteral("chartLow"))->property("color").value<QColor>(), QColor(255, 255, 255));
         QCOMPARE(f.item(QStringLiteral("chartDataSource"))->property("color").value<QColor>(), QColor(152, 152, 159));
     }
-
-private:
-    MemoryDefaults m_defaults;
-    std::unique_ptr<QXLanguageHelper> m_languageHelper;
 };
 
 QTEST_MAIN(ChartTest)

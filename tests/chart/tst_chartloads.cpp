@@ -48,8 +48,7 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         QLoggingCategory::setFilterRules(QStringLiteral("tivora.*.info=false"));
-        for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
-            qunsetenv(name);
+        clearProxyVariables();
     }
 
     void loadsNeverOverlapAndLeavingDropsThem_data()

@@ -4,18 +4,16 @@
 #include "QXAddCurrencyController.h"
 #include "QXCellHelper.h"
 #include "QXCurrencyItemModel.h"
-#include "QXLanguageHelper.h"
 #include "QXMainHelper.h"
-#include "QXStringDefaults.h"
 #include "QXUtility.h"
 #include "ScreenWindow.h"
 #include "StoreFixture.h"
 #include "TestHttpServer.h"
+#include "TestLanguage.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QLoggingCategory>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -25,16 +23,6 @@ namespace
 {
 
 const QUrl kScreen(QStringLiteral("qrc:/Tivora/Conversion/AddCurrencyScreen.qml"));
-
-class MemoryDefaults : public QXStringDefaults
-{
-public:
-    QString stringForKey(const QString &key) const override { return m_values.value(key); }
-    void setStringForKey(const QString &key, const QString &value) override { m_values.insert(key, value); }
-
-private:
-    QHash<QString, QString> m_values;
-};
 
 /// The store, the conversion core and the screen, with the list and source a test asks for. The main screen's
 /// add button is stood in for: the list text as it was is kept before the screen opens.
@@ -152,17 +140,14 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         QLoggingCategory::setFilterRules(QStringLiteral("tivora.*.info=false"));
-        for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
-            qunsetenv(name);
-        m_languageHelper = std::make_unique<QXLanguageHelper>(m_defaults, QStringList {QStringLiteral("en")});
-        m_languageHelper->initLanguageList(QXLanguageHelper::kLanguageList);
-        QXLanguageHelper::setShare(m_languageHelper.get());
+        clearProxyVariables();
+        sharedLanguageHelper();
     }
 
     void init()
     {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("\\.qml\\b|\\bQML\\b")));
-        m_languageHelper->loadLanguage(QStringLiteral("en"));
+        failOnQmlWarnings();
+        sharedLanguageHelper().loadLanguage(QStringLiteral("en"));
         QXCellHelper::share()->setAppearance(QXCellHelper::Appearance::Light);
     }
 
@@ -281,7 +266,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, text);
         QFETCH(QStringList, codes);
-        m_languageHelper->loadLanguage(language);
+        sharedLanguageHelper().loadLanguage(language);
         AddCurrency f(QStringLiteral("USD,EUR,JPY"), QStringLiteral("USD"));
         QVERIFY(f.open());
 
@@ -470,7 +455,7 @@ private slots:
         QCOMPARE(
             f.screen.item(QStringLiteral("addCurrencyHeader"))->property("color").value<QColor>(), QColor(0, 121, 255));
 
-        m_languageHelper->loadLanguage(QStringLiteral("de"));
+        sharedLanguageHelper().loadLanguage(QStringLiteral("de"));
         QCOMPARE(title->property("text").toString(), QStringLiteral("Währung hinzufügen"));
         QCOMPARE(accessibleName(done), QStringLiteral("Fertig"));
         QCOMPARE(f.row(QStringLiteral("CHF"))->property("name").toString(), QStringLiteral("CHF - Schweizer Franken"));
@@ -483,10 +468,6 @@ private slots:
         QCOMPARE(f.row(QStringLiteral("GBP"))->property("color").value<QColor>(), QColor(28, 28, 30));
         QCOMPARE(f.row(QStringLiteral("EUR"))->property("color").value<QColor>(), QColor(44, 44, 46));
     }
-
-private:
-    MemoryDefaults m_defaults;
-    std::unique_ptr<QXLanguageHelper> m_languageHelper;
 };
 
 QTEST_MAIN(AddCurrencyTest)

@@ -199,3 +199,9 @@ void TestHttpServer::respond(QTcpSocket *socket, const Reply &reply)
     socket->flush();
     socket->disconnectFromHost();
 }
+
+void clearProxyVariables()
+{
+    for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
+        qunsetenv(name);
+}

@@ -79,3 +79,7 @@ private:
 };
 
 Q_DECLARE_METATYPE(TestHttpServer::Reply)
+
+/// Removes the proxy variables of the environment: libcurl would send the requests for 127.0.0.1 to a proxy
+/// set there instead of to the test's server.
+void clearProxyVariables();

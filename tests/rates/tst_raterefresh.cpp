@@ -100,8 +100,7 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         QLoggingCategory::setFilterRules(QStringLiteral("tivora.store.info=false"));
         // The rate service is reached directly; a proxy of the environment must not stand in between.
-        for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
-            qunsetenv(name);
+        clearProxyVariables();
     }
 
     void refreshStoresTheLastCloses()

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "QmlWarnings.h"
+
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <memory>
 
@@ -26,6 +29,9 @@ public:
         screen.reset();
     }
 
+    ScreenWindow(const ScreenWindow &) = delete;
+    ScreenWindow &operator=(const ScreenWindow &) = delete;
+
     /// Creates the screen of `url` over `controller`, fills the window with it and shows the window. Returns
     /// an error text, empty on success.
     QString load(const QUrl &url, QObject *controller)
@@ -36,8 +42,10 @@ public:
         QObject *object
             = component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(controller)}});
         screen.reset(qobject_cast<QQuickItem *>(object));
-        if (!screen)
+        if (!screen) {
+            delete object;
             return component.errorString().isEmpty() ? QStringLiteral("not an item") : component.errorString();
+        }
         screen->setParentItem(window.contentItem());
         screen->setSize(window.size());
         window.show();
@@ -47,8 +55,9 @@ public:
         return {};
     }
 
-    /// The item named `name` below the screen (delegates included), or null.
-    [[nodiscard]] QQuickItem *item(const QString &name) const { return find(screen.get(), name); }
+    /// The item named `name` anywhere in the window (the screen with its list delegates, and the sheets and
+    /// alerts shown over it), or null.
+    [[nodiscard]] QQuickItem *item(const QString &name) const { return find(window.contentItem(), name); }
 
     /// The centre of `item` in window coordinates.
     [[nodiscard]] static QPoint centreOf(const QQuickItem *item)
@@ -56,11 +65,17 @@ public:
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     }
 
-    /// A tap in the middle of `item`.
-    void click(const QQuickItem *item) { QTest::mouseClick(&window, Qt::LeftButton, {}, centreOf(item)); }
-
-    /// Whether `item` and all its ancestors are visible.
-    [[nodiscard]] static bool shown(const QQuickItem *item) { return item && item->isVisible(); }
+    /// A tap in the middle of `item`, where it will be once positioners and lists have placed it. Fails the
+    /// test when there is no item.
+    void click(const QQuickItem *item)
+    {
+        if (!item) {
+            QFAIL("no item to tap");
+            return;
+        }
+        QQuickTest::qWaitForPolish(&window);
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centreOf(item));
+    }
 
     QQmlEngine engine;
     QQuickWindow window;

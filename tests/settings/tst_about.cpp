@@ -14,7 +14,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLoggingCategory>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -81,7 +80,7 @@ private slots:
     }
 
     // A warning about a QML file fails the test.
-    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("\\.qml\\b|\\bQML\\b"))); }
+    void init() { failOnQmlWarnings(); }
 
     // ---- the mail ---------------------------------------------------------------------------------------------
 
@@ -244,24 +243,25 @@ private slots:
     void theScreen()
     {
         About a;
-        ScreenHost host(QStringLiteral("qrc:/Tivora/Settings/AboutScreen.qml"), a.controller.get());
-        QVERIFY2(host.screen, qPrintable(host.error));
-        QCOMPARE(host.find(QStringLiteral("navigatorTitle"))->property("text").toString(), QStringLiteral("About"));
-        QCOMPARE(host.find(QStringLiteral("aboutName"))->property("text").toString(), QStringLiteral("Tivora"));
-        QCOMPARE(host.find(QStringLiteral("aboutVersion"))->property("text").toString(),
+        ScreenWindow host(kPhoneSize);
+        QCOMPARE(
+            host.load(QUrl(QStringLiteral("qrc:/Tivora/Settings/AboutScreen.qml")), a.controller.get()), QString());
+        QCOMPARE(host.item(QStringLiteral("navigatorTitle"))->property("text").toString(), QStringLiteral("About"));
+        QCOMPARE(host.item(QStringLiteral("aboutName"))->property("text").toString(), QStringLiteral("Tivora"));
+        QCOMPARE(host.item(QStringLiteral("aboutVersion"))->property("text").toString(),
             QStringLiteral("Ver ") + QXAboutController::applicationVersion());
-        QCOMPARE(host.find(QStringLiteral("aboutBanner"))->property("color").value<QColor>(), QColor(0, 121, 255));
-        QCOMPARE(host.find(QStringLiteral("aboutIcon"))->property("status").toInt(), 1); // Image.Ready
-        QCOMPARE(host.find(QStringLiteral("aboutThanks"))->property("text").toString(),
+        QCOMPARE(host.item(QStringLiteral("aboutBanner"))->property("color").value<QColor>(), QColor(0, 121, 255));
+        QCOMPARE(host.item(QStringLiteral("aboutIcon"))->property("status").toInt(), 1); // Image.Ready
+        QCOMPARE(host.item(QStringLiteral("aboutThanks"))->property("text").toString(),
             sharedLanguageHelper().get(QStringLiteral("Settings_About_Thanks_Context")));
-        QCOMPARE(host.find(QStringLiteral("aboutMakerNotice"))->property("text").toString(), a.links.makerNotice);
+        QCOMPARE(host.item(QStringLiteral("aboutMakerNotice"))->property("text").toString(), a.links.makerNotice);
         QCOMPARE(a.controller->model()->rowCount(), 5);
 
-        host.tap(host.find(QStringLiteral("aboutRow_Facebook")));
-        host.tap(host.find(QStringLiteral("aboutRow_PrivacyPolicy")));
+        host.click(host.item(QStringLiteral("aboutRow_Facebook")));
+        host.click(host.item(QStringLiteral("aboutRow_PrivacyPolicy")));
         QCOMPARE(a.opener.opened, QList<QUrl>({a.links.socialPageUrl(), a.links.privacyPolicyUrl()}));
 
-        host.tap(host.find(QStringLiteral("aboutRow_Rate")));
+        host.click(host.item(QStringLiteral("aboutRow_Rate")));
         QCOMPARE(a.opener.opened.last(), a.links.reviewPageUrl());
         QVERIFY(a.rateHelper.rated());
     }
@@ -269,10 +269,11 @@ private slots:
     void sharingCopiesTheTextAndLink()
     {
         About a;
-        ScreenHost host(QStringLiteral("qrc:/Tivora/Settings/AboutScreen.qml"), a.controller.get());
-        QVERIFY2(host.screen, qPrintable(host.error));
+        ScreenWindow host(kPhoneSize);
+        QCOMPARE(
+            host.load(QUrl(QStringLiteral("qrc:/Tivora/Settings/AboutScreen.qml")), a.controller.get()), QString());
         QGuiApplication::clipboard()->clear();
-        host.tap(host.find(QStringLiteral("aboutRow_Share")));
+        host.click(host.item(QStringLiteral("aboutRow_Share")));
         QCOMPARE(QGuiApplication::clipboard()->text(),
             QStringLiteral("I convert currencies with Tivora, a currency converter with a built-in calculator.\n"
                            "https://apps.apple.com/app/id")
@@ -287,30 +288,32 @@ private slots:
     {
         About a;
         a.opener.unavailableSchemes = {QStringLiteral("mailto")};
-        ScreenHost host(QStringLiteral("qrc:/Tivora/Settings/AboutScreen.qml"), a.controller.get());
-        QVERIFY2(host.screen, qPrintable(host.error));
-        host.tap(host.find(QStringLiteral("aboutRow_Feedback")));
-        QTRY_VERIFY(host.find(QStringLiteral("alert")));
+        ScreenWindow host(kPhoneSize);
         QCOMPARE(
-            host.find(QStringLiteral("alertTitle"))->property("text").toString(), QStringLiteral("No Mail Account"));
+            host.load(QUrl(QStringLiteral("qrc:/Tivora/Settings/AboutScreen.qml")), a.controller.get()), QString());
+        host.click(host.item(QStringLiteral("aboutRow_Feedback")));
+        QTRY_VERIFY(host.item(QStringLiteral("alert")));
+        QCOMPARE(
+            host.item(QStringLiteral("alertTitle"))->property("text").toString(), QStringLiteral("No Mail Account"));
         QSignalSpy closed(QXMessageBox::share(), &QXMessageBox::alertClosed);
-        host.tap(host.find(QStringLiteral("alertButton")));
+        host.click(host.item(QStringLiteral("alertButton")));
         QTRY_COMPARE(closed.size(), 1);
-        QTRY_VERIFY(!host.find(QStringLiteral("alert")));
+        QTRY_VERIFY(!host.item(QStringLiteral("alert")));
     }
 
     void aLanguageChangeRedrawsTheScreen()
     {
         About a;
-        ScreenHost host(QStringLiteral("qrc:/Tivora/Settings/AboutScreen.qml"), a.controller.get());
-        QVERIFY2(host.screen, qPrintable(host.error));
+        ScreenWindow host(kPhoneSize);
+        QCOMPARE(
+            host.load(QUrl(QStringLiteral("qrc:/Tivora/Settings/AboutScreen.qml")), a.controller.get()), QString());
         sharedLanguageHelper().loadLanguage(QStringLiteral("fr"));
         const QXLanguageHelper &fr = sharedLanguageHelper();
-        QCOMPARE(host.find(QStringLiteral("navigatorTitle"))->property("text").toString(),
+        QCOMPARE(host.item(QStringLiteral("navigatorTitle"))->property("text").toString(),
             fr.get(QStringLiteral("Settings_About_Title")));
         QCOMPARE(a.controller->model()->specifierForKey(QStringLiteral("Rate"))->title,
             fr.get(QStringLiteral("Settings_About_Rate")));
-        QCOMPARE(host.find(QStringLiteral("aboutThanks"))->property("text").toString(),
+        QCOMPARE(host.item(QStringLiteral("aboutThanks"))->property("text").toString(),
             fr.get(QStringLiteral("Settings_About_Thanks_Context")));
         sharedLanguageHelper().loadLanguage(QStringLiteral("en"));
     }

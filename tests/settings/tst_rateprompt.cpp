@@ -6,7 +6,6 @@
 #include "SettingsFixture.h"
 
 #include <QLoggingCategory>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -39,7 +38,7 @@ public:
         helper.setPresenter([this](const QXRateHelper::Prompt &prompt, std::function<void(bool)> completion) {
             if (!windowShown)
                 return false;
-            return QXRateView::showInView(host->screen.get(),
+            return QXRateView::showInView(host.screen.get(),
                        prompt.title,
                        prompt.message,
                        prompt.cancelTitle,
@@ -47,7 +46,7 @@ public:
                        std::move(completion))
                 != nullptr;
         });
-        host = std::make_unique<ScreenHost>(blankScreen(), nullptr, QSize(390, 700));
+        loadError = host.load(QUrl(blankScreen()), nullptr);
     }
 
     /// A return to the foreground, as the application delegate handles it.
@@ -70,7 +69,7 @@ public:
             task();
     }
 
-    QQuickItem *dialog() const { return host->find(QStringLiteral("rateView")); }
+    QQuickItem *dialog() const { return host.item(QStringLiteral("rateView")); }
 
     /// Answers the dialog on screen and waits until it is gone.
     bool answer(bool ok)
@@ -78,7 +77,7 @@ public:
         QQuickItem *view = dialog();
         if (!view)
             return false;
-        host->tap(host->find(ok ? QStringLiteral("rateViewOk") : QStringLiteral("rateViewCancel")));
+        host.click(host.item(ok ? QStringLiteral("rateViewOk") : QStringLiteral("rateViewCancel")));
         return QTest::qWaitFor([this] { return dialog() == nullptr; }, 3000);
     }
 
@@ -89,12 +88,13 @@ public:
     QList<std::chrono::milliseconds> delays;
     QList<std::function<void()>> pending;
     bool windowShown = true;
-    std::unique_ptr<ScreenHost> host;
+    ScreenWindow host {QSize(390, 700)};
+    QString loadError;
 };
 
-QString textOf(const ScreenHost &host, const QString &name)
+QString textOf(const ScreenWindow &host, const QString &name)
 {
-    QQuickItem *item = host.find(name);
+    QQuickItem *item = host.item(name);
     return item ? item->property("text").toString() : QString();
 }
 
@@ -113,14 +113,14 @@ private slots:
     }
 
     // A warning about a QML file fails the test.
-    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("\\.qml\\b|\\bQML\\b"))); }
+    void init() { failOnQmlWarnings(); }
 
     void laterThenNoThanks()
     {
         QTemporaryDir dir;
         {
             Launch launch(dir.path());
-            QVERIFY2(launch.host->screen, qPrintable(launch.host->error));
+            QCOMPARE(launch.loadError, QString());
             QSignalSpy willShow(&launch.helper, &QXRateHelper::rateViewWillShow);
 
             for (int i = 1; i < 10; ++i)
@@ -135,11 +135,11 @@ private slots:
             QVERIFY(!launch.dialog());
             launch.fireTimers();
             QVERIFY(launch.dialog());
-            QCOMPARE(textOf(*launch.host, QStringLiteral("rateViewTitle")), QStringLiteral("Enjoying it?"));
-            QCOMPARE(textOf(*launch.host, QStringLiteral("rateViewMessage")), QStringLiteral("Please rate it."));
-            QCOMPARE(launch.host->find(QStringLiteral("rateViewOk"))->property("text").toString(),
+            QCOMPARE(textOf(launch.host, QStringLiteral("rateViewTitle")), QStringLiteral("Enjoying it?"));
+            QCOMPARE(textOf(launch.host, QStringLiteral("rateViewMessage")), QStringLiteral("Please rate it."));
+            QCOMPARE(launch.host.item(QStringLiteral("rateViewOk"))->property("text").toString(),
                 QStringLiteral("Rate Now"));
-            QCOMPARE(launch.host->find(QStringLiteral("rateViewCancel"))->property("text").toString(),
+            QCOMPARE(launch.host.item(QStringLiteral("rateViewCancel"))->property("text").toString(),
                 QStringLiteral("Remind Me Later"));
             QCOMPARE(launch.helper.openTime(), 0.0);
             QCOMPARE(launch.defaults.valueForKey(QXRateHelper::kOpenTimeKey).toDouble(), 0.0);
@@ -166,7 +166,7 @@ private slots:
             launch.returnToForeground();
             QCOMPARE(willShow.size(), 1);
             launch.fireTimers();
-            QCOMPARE(launch.host->find(QStringLiteral("rateViewCancel"))->property("text").toString(),
+            QCOMPARE(launch.host.item(QStringLiteral("rateViewCancel"))->property("text").toString(),
                 QStringLiteral("No, Thanks"));
             QVERIFY(launch.answer(false));
             QVERIFY(launch.helper.rated());
@@ -293,8 +293,8 @@ private slots:
 
     void theDialogAnswersOnce()
     {
-        ScreenHost host(blankScreen(), nullptr, QSize(390, 700));
-        QVERIFY2(host.screen, qPrintable(host.error));
+        ScreenWindow host(QSize(390, 700));
+        QCOMPARE(host.load(QUrl(blankScreen()), nullptr), QString());
         QList<bool> answers;
         QQuickItem *view = QXRateView::showInView(host.screen.get(),
             QStringLiteral("Title"),
@@ -303,15 +303,15 @@ private slots:
             QStringLiteral("OK"),
             [&answers](bool ok) { answers.append(ok); });
         QVERIFY(view);
-        auto *card = host.find(QStringLiteral("rateViewCard"));
+        auto *card = host.item(QStringLiteral("rateViewCard"));
         QCOMPARE(card->width(), 300.0);
-        QCOMPARE(host.find(QStringLiteral("rateViewOk"))->height(), 45.0);
+        QCOMPARE(host.item(QStringLiteral("rateViewOk"))->height(), 45.0);
 
         // Both buttons, one after the other: only the first answer counts.
-        host.tap(host.find(QStringLiteral("rateViewOk")));
-        host.tap(host.find(QStringLiteral("rateViewCancel")));
+        host.click(host.item(QStringLiteral("rateViewOk")));
+        host.click(host.item(QStringLiteral("rateViewCancel")));
         QVERIFY(answers.isEmpty()); // the card fades out first
-        QTRY_VERIFY(!host.find(QStringLiteral("rateView")));
+        QTRY_VERIFY(!host.item(QStringLiteral("rateView")));
         QCOMPARE(answers, QList<bool>({true}));
 
         QTest::ignoreMessage(QtWarningMsg, "no screen to show the review prompt on");

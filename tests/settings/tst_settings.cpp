@@ -8,7 +8,6 @@
 
 #include <QAbstractItemModelTester>
 #include <QLoggingCategory>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -78,7 +77,7 @@ private slots:
     }
 
     // A warning about a QML file fails the test.
-    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("\\.qml\\b|\\bQML\\b"))); }
+    void init() { failOnQmlWarnings(); }
 
     // ---- the logic --------------------------------------------------------------------------------------------
 
@@ -189,28 +188,28 @@ private slots:
     void decimalDigitsTenSavesTen()
     {
         Settings s;
-        ScreenHost host(QStringLiteral("qrc:/Tivora/Settings/SettingsScreen.qml"), s.controller.get());
-        QVERIFY2(host.screen, qPrintable(host.error));
-        QVERIFY(host.exposed);
+        ScreenWindow host(kPhoneSize);
+        QCOMPARE(
+            host.load(QUrl(QStringLiteral("qrc:/Tivora/Settings/SettingsScreen.qml")), s.controller.get()), QString());
         QSignalSpy decimal(s.controller.get(), &QXConfigController::reloadForDecimal);
 
-        auto *picker = host.find(QStringLiteral("picker"));
+        auto *picker = host.item(QStringLiteral("picker"));
         QVERIFY(picker);
         QVERIFY(!picker->isVisible());
-        host.tap(host.find(QStringLiteral("settingsRow_DecimalDigits")));
+        host.click(host.item(QStringLiteral("settingsRow_DecimalDigits")));
         QVERIFY(picker->property("opened").toBool());
         QCOMPARE(
-            host.find(QStringLiteral("pickerTitle"))->property("text").toString(), QStringLiteral("Decimal Places"));
+            host.item(QStringLiteral("pickerTitle"))->property("text").toString(), QStringLiteral("Decimal Places"));
         QCOMPARE(picker->property("items").toStringList().size(), 11);
         QCOMPARE(picker->property("selectedRow").toInt(), 2);
-        auto *sheet = host.find(QStringLiteral("pickerSheet"));
+        auto *sheet = host.item(QStringLiteral("pickerSheet"));
         QTRY_COMPARE(sheet->y() + sheet->height(), qreal(host.window.height()));
 
-        host.tap(host.find(QStringLiteral("pickerRow_10")));
+        host.click(host.item(QStringLiteral("pickerRow_10")));
         QCOMPARE(decimal.size(), 1);
         QCOMPARE(s.store.profile.decimalDigitsd(), 10);
         QCOMPARE(s.stored()->decimalDigitsd(), 10);
-        QCOMPARE(host.find(QStringLiteral("settingsValue_DecimalDigits"))->property("text").toString(),
+        QCOMPARE(host.item(QStringLiteral("settingsValue_DecimalDigits"))->property("text").toString(),
             QStringLiteral("10"));
         QVERIFY(!picker->property("opened").toBool());
         QVERIFY(s.controller->selIndexPath().isEmpty());
@@ -219,9 +218,9 @@ private slots:
         // The value already set: nothing changes and nothing is written. The memory is made to differ from the
         // stored row first, so that a save would show.
         s.store.profile.setDecimalDigitsd(4);
-        host.tap(host.find(QStringLiteral("settingsRow_DecimalDigits")));
+        host.click(host.item(QStringLiteral("settingsRow_DecimalDigits")));
         QTRY_COMPARE(sheet->y() + sheet->height(), qreal(host.window.height()));
-        host.tap(host.find(QStringLiteral("pickerRow_4")));
+        host.click(host.item(QStringLiteral("pickerRow_4")));
         QCOMPARE(decimal.size(), 1);
         QCOMPARE(s.stored()->decimalDigitsd(), 10);
     }
@@ -229,27 +228,28 @@ private slots:
     void theTwelfthSwatch()
     {
         Settings s;
-        ScreenHost host(QStringLiteral("qrc:/Tivora/Settings/SettingsScreen.qml"), s.controller.get());
-        QVERIFY2(host.screen, qPrintable(host.error));
+        ScreenWindow host(kPhoneSize);
+        QCOMPARE(
+            host.load(QUrl(QStringLiteral("qrc:/Tivora/Settings/SettingsScreen.qml")), s.controller.get()), QString());
         QSignalSpy theme(s.controller.get(), &QXConfigController::reloadForThemeChange);
-        auto *header = host.find(QStringLiteral("settingsHeader"));
+        auto *header = host.item(QStringLiteral("settingsHeader"));
         QCOMPARE(header->property("color").value<QColor>(), QColor(0, 121, 255));
 
-        host.tap(host.find(QStringLiteral("settingsRow_Theme")));
+        host.click(host.item(QStringLiteral("settingsRow_Theme")));
         QVERIFY(s.controller->selThemeList());
-        QTRY_VERIFY(host.find(QStringLiteral("themeColor_11")));
-        auto *grid = host.find(QStringLiteral("themeGrid"));
+        QTRY_VERIFY(host.item(QStringLiteral("themeColor_11")));
+        auto *grid = host.item(QStringLiteral("themeGrid"));
         QVERIFY(grid->isVisible());
         QCOMPARE(grid->childItems().size(), 13); // twelve swatches and the repeater
-        QCOMPARE(host.find(QStringLiteral("settingsRow_ThemeList"))->height(), 150.0);
-        auto *swatch = host.find(QStringLiteral("themeColor_11"));
+        QCOMPARE(host.item(QStringLiteral("settingsRow_ThemeList"))->height(), 150.0);
+        auto *swatch = host.item(QStringLiteral("themeColor_11"));
         QTRY_COMPARE(swatch->property("opacity").toReal(), 1.0);
-        host.tap(swatch);
+        host.click(swatch);
 
         QCOMPARE(s.store.profile.themeColor(), QStringLiteral("0.0,86.0,111.0"));
         QCOMPARE(s.stored()->themeColor(), QStringLiteral("0.0,86.0,111.0"));
         QCOMPARE(header->property("color").value<QColor>(), QColor(0, 86, 111));
-        QCOMPARE(host.find(QStringLiteral("themeSwatch"))->property("color").value<QColor>(), QColor(0, 86, 111));
+        QCOMPARE(host.item(QStringLiteral("themeSwatch"))->property("color").value<QColor>(), QColor(0, 86, 111));
         QVERIFY(!s.controller->selThemeList());
         QCOMPARE(s.controller->model()->indexOfKey(QStringLiteral("ThemeList")), -1);
         // Opening the list and choosing each told the main screen.
@@ -259,22 +259,23 @@ private slots:
     void theColourRowOpensAndClosesTheList()
     {
         Settings s;
-        ScreenHost host(QStringLiteral("qrc:/Tivora/Settings/SettingsScreen.qml"), s.controller.get());
-        QVERIFY2(host.screen, qPrintable(host.error));
+        ScreenWindow host(kPhoneSize);
+        QCOMPARE(
+            host.load(QUrl(QStringLiteral("qrc:/Tivora/Settings/SettingsScreen.qml")), s.controller.get()), QString());
         QSignalSpy theme(s.controller.get(), &QXConfigController::reloadForThemeChange);
-        auto *themeRow = host.find(QStringLiteral("settingsRow_Theme"));
-        auto *moreRow = host.find(QStringLiteral("settingsRow_More"));
+        auto *themeRow = host.item(QStringLiteral("settingsRow_Theme"));
+        auto *moreRow = host.item(QStringLiteral("settingsRow_More"));
         auto sceneY = [](QQuickItem *item) { return item->mapToScene(QPointF(0, 0)).y(); };
         const qreal moreClosed = sceneY(moreRow);
 
-        host.tap(themeRow);
+        host.click(themeRow);
         QVERIFY(s.controller->selThemeList());
-        QTRY_VERIFY(host.find(QStringLiteral("settingsRow_ThemeList")));
+        QTRY_VERIFY(host.item(QStringLiteral("settingsRow_ThemeList")));
         QTRY_COMPARE(sceneY(moreRow), moreClosed + 150);
 
-        host.tap(themeRow);
+        host.click(themeRow);
         QVERIFY(!s.controller->selThemeList());
-        QTRY_VERIFY(!host.find(QStringLiteral("settingsRow_ThemeList")));
+        QTRY_VERIFY(!host.item(QStringLiteral("settingsRow_ThemeList")));
         QTRY_COMPARE(sceneY(moreRow), moreClosed);
         QCOMPARE(theme.size(), 2);
         // Nothing was chosen, so nothing was saved.
@@ -284,25 +285,26 @@ private slots:
     void aLanguageChangeRedrawsEveryTitle()
     {
         Settings s;
-        ScreenHost host(QStringLiteral("qrc:/Tivora/Settings/SettingsScreen.qml"), s.controller.get());
-        QVERIFY2(host.screen, qPrintable(host.error));
+        ScreenWindow host(kPhoneSize);
+        QCOMPARE(
+            host.load(QUrl(QStringLiteral("qrc:/Tivora/Settings/SettingsScreen.qml")), s.controller.get()), QString());
         QSignalSpy language(s.controller.get(), &QXConfigController::reloadForLanguageChange);
         QSignalSpy saved(&s.store.profile, &QXProfile::watchStateSaved);
         // Open the colour list too, so that its rows are redrawn as well.
-        host.tap(host.find(QStringLiteral("settingsRow_Theme")));
+        host.click(host.item(QStringLiteral("settingsRow_Theme")));
 
         auto titleOf = [&host](const QString &key) {
-            return host.find(QStringLiteral("settingsTitle_") + key)->property("text").toString();
+            return host.item(QStringLiteral("settingsTitle_") + key)->property("text").toString();
         };
         QCOMPARE(titleOf(QStringLiteral("Sound")), QStringLiteral("Tivora Keyboard Clicks"));
-        QCOMPARE(host.find(QStringLiteral("navigatorTitle"))->property("text").toString(), QStringLiteral("Settings"));
+        QCOMPARE(host.item(QStringLiteral("navigatorTitle"))->property("text").toString(), QStringLiteral("Settings"));
 
-        host.tap(host.find(QStringLiteral("settingsRow_Language")));
-        auto *sheet = host.find(QStringLiteral("pickerSheet"));
+        host.click(host.item(QStringLiteral("settingsRow_Language")));
+        auto *sheet = host.item(QStringLiteral("pickerSheet"));
         QTRY_COMPARE(sheet->y() + sheet->height(), qreal(host.window.height()));
         QCOMPARE(
-            host.find(QStringLiteral("picker"))->property("items").toStringList().first(), QStringLiteral("Deutsch"));
-        host.tap(host.find(QStringLiteral("pickerRow_0"))); // Deutsch
+            host.item(QStringLiteral("picker"))->property("items").toStringList().first(), QStringLiteral("Deutsch"));
+        host.click(host.item(QStringLiteral("pickerRow_0"))); // Deutsch
 
         QCOMPARE(language.size(), 1);
         QCOMPARE(s.store.profile.usedLanguage(), QStringLiteral("de"));
@@ -325,15 +327,15 @@ private slots:
         }
         QCOMPARE(titleOf(QStringLiteral("DecimalDigits")), QStringLiteral("Nachkommastellen"));
         QCOMPARE(
-            host.find(QStringLiteral("navigatorTitle"))->property("text").toString(), QStringLiteral("Einstellungen"));
-        QCOMPARE(host.find(QStringLiteral("settingsValue_Language"))->property("text").toString(),
+            host.item(QStringLiteral("navigatorTitle"))->property("text").toString(), QStringLiteral("Einstellungen"));
+        QCOMPARE(host.item(QStringLiteral("settingsValue_Language"))->property("text").toString(),
             QStringLiteral("Deutsch"));
 
         // Choosing it again changes nothing and saves nothing.
-        host.tap(host.find(QStringLiteral("settingsRow_Language")));
+        host.click(host.item(QStringLiteral("settingsRow_Language")));
         QTRY_COMPARE(sheet->y() + sheet->height(), qreal(host.window.height()));
-        QCOMPARE(host.find(QStringLiteral("picker"))->property("selectedRow").toInt(), 0);
-        host.tap(host.find(QStringLiteral("pickerRow_0")));
+        QCOMPARE(host.item(QStringLiteral("picker"))->property("selectedRow").toInt(), 0);
+        host.click(host.item(QStringLiteral("pickerRow_0")));
         QCOMPARE(language.size(), 1);
         QCOMPARE(saved.size(), 1);
     }
@@ -341,13 +343,14 @@ private slots:
     void switchingTheSoundOffSavesZero()
     {
         Settings s;
-        ScreenHost host(QStringLiteral("qrc:/Tivora/Settings/SettingsScreen.qml"), s.controller.get());
-        QVERIFY2(host.screen, qPrintable(host.error));
+        ScreenWindow host(kPhoneSize);
+        QCOMPARE(
+            host.load(QUrl(QStringLiteral("qrc:/Tivora/Settings/SettingsScreen.qml")), s.controller.get()), QString());
         QSignalSpy sound(s.controller.get(), &QXConfigController::reloadForSoundChange);
-        auto *toggle = host.find(QStringLiteral("soundSwitch"));
+        auto *toggle = host.item(QStringLiteral("soundSwitch"));
         QVERIFY(toggle->property("checked").toBool());
 
-        host.tap(toggle);
+        host.click(toggle);
         QVERIFY(!toggle->property("checked").toBool());
         QCOMPARE(sound.size(), 1);
         QVERIFY(!s.store.profile.needPlaySound());
@@ -355,7 +358,7 @@ private slots:
         QCOMPARE(s.controller->model()->specifierForKey(QStringLiteral("Sound"))->value, QStringLiteral("0"));
         QVERIFY(s.controller->selIndexPath().isEmpty());
 
-        host.tap(toggle);
+        host.click(toggle);
         QCOMPARE(sound.size(), 2);
         QVERIFY(s.stored()->needPlaySound());
     }
@@ -365,18 +368,19 @@ private slots:
         Settings s;
         s.store.profile.setUsedLanguage(QStringLiteral("de-AT"));
         s.controller->initConfigInfo();
-        ScreenHost host(QStringLiteral("qrc:/Tivora/Settings/SettingsScreen.qml"), s.controller.get());
-        QVERIFY2(host.screen, qPrintable(host.error));
-        QCOMPARE(host.find(QStringLiteral("settingsValue_Language"))->property("text").toString(),
+        ScreenWindow host(kPhoneSize);
+        QCOMPARE(
+            host.load(QUrl(QStringLiteral("qrc:/Tivora/Settings/SettingsScreen.qml")), s.controller.get()), QString());
+        QCOMPARE(host.item(QStringLiteral("settingsValue_Language"))->property("text").toString(),
             QStringLiteral("Deutsch"));
 
-        host.tap(host.find(QStringLiteral("settingsRow_Language")));
-        auto *picker = host.find(QStringLiteral("picker"));
+        host.click(host.item(QStringLiteral("settingsRow_Language")));
+        auto *picker = host.item(QStringLiteral("picker"));
         QCOMPARE(picker->property("selectedRow").toInt(), 0);
-        auto *sheet = host.find(QStringLiteral("pickerSheet"));
+        auto *sheet = host.item(QStringLiteral("pickerSheet"));
         QTRY_COMPARE(sheet->y() + sheet->height(), qreal(host.window.height()));
-        QVERIFY(host.find(QStringLiteral("pickerRow_0"))->property("marked").toBool());
-        QVERIFY(!host.find(QStringLiteral("pickerRow_1"))->property("marked").toBool());
+        QVERIFY(host.item(QStringLiteral("pickerRow_0"))->property("marked").toBool());
+        QVERIFY(!host.item(QStringLiteral("pickerRow_1"))->property("marked").toBool());
 
         // A tap beside the sheet closes the picker and forgets the row.
         QSignalSpy language(s.controller.get(), &QXConfigController::reloadForLanguageChange);

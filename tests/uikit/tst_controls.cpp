@@ -1,13 +1,13 @@
 // The list picker, the switch and the rows of settings-style lists.
 
 #include "QXSpecifierListModel.h"
+#include "QmlWarnings.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtQuickTest/quicktest.h>
 #include <QtTest>
@@ -98,7 +98,7 @@ class ControlsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("\\.qml\\b|\\bQML\\b"))); }
+    void init() { failOnQmlWarnings(); }
 
     void specifierModel()
     {

@@ -1,26 +1,9 @@
-#include "QXLanguageHelper.h"
-#include "QXStringDefaults.h"
 #include "QXTexts.h"
+#include "TestLanguage.h"
 
-#include <QHash>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTest>
-
-namespace
-{
-
-class MemoryDefaults : public QXStringDefaults
-{
-public:
-    QString stringForKey(const QString &key) const override { return m_values.value(key); }
-    void setStringForKey(const QString &key, const QString &value) override { m_values.insert(key, value); }
-
-private:
-    QHash<QString, QString> m_values;
-};
-
-} // namespace
 
 class TextsTest : public QObject
 {
@@ -29,7 +12,7 @@ class TextsTest : public QObject
 private slots:
     void bindingsFollowTheLanguage()
     {
-        MemoryDefaults defaults;
+        MemoryStringDefaults defaults;
         QXLanguageHelper helper(defaults, {QStringLiteral("en")});
         QXLanguageHelper::setShare(&helper);
         helper.initLanguageList(QXLanguageHelper::kLanguageList);

@@ -1,11 +1,12 @@
 // Loads every QML file of Tivora.UiKit over a real window, renders it, and fails on any QML warning; and checks
 // that a screen importing the module reaches each of its singletons.
 
+#include "QmlWarnings.h"
+
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QRegularExpression>
 #include <QtTest>
 
 class TstUiKitQml : public QObject
@@ -15,7 +16,7 @@ class TstUiKitQml : public QObject
 private slots:
     // Any warning about a QML file fails the test; the platform's own chatter (no audio, no runtime directory)
     // does not.
-    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("\\.qml\\b|\\bQML\\b"))); }
+    void init() { failOnQmlWarnings(); }
 
     void everyFileLoadsWithoutWarnings_data()
     {
