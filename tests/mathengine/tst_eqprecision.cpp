@@ -146,6 +146,7 @@ private slots:
         check("ln(2)", std::log(2.0));
         check("exp(1)", std::exp(1.0));
         check("log(1000)", 3.0);
+        check("log2(8)", 3.0);
         check("5 & 3", 1.0);
         check("max(1, 7, 3)", 7.0);
         check("3 < 4", 1.0);

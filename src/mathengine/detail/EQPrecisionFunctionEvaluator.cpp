@@ -103,18 +103,6 @@ Result additive(Call &c)
     return number(F(x.toDecimal(), y.toDecimal()));
 }
 
-// Computed in double precision and returned as a double.
-template<double (*F)(double)>
-Result inDouble(Call &c)
-{
-    if (!EQFunctionEvaluator::requireCount(c, 1))
-        return std::nullopt;
-    const auto x = EQFunctionEvaluator::argumentDouble(c, 0);
-    if (!x)
-        return std::nullopt;
-    return EQNumber(F(*x));
-}
-
 template<EQDecimal dm::Constants::*Member>
 Result constant(Call &c)
 {
@@ -261,23 +249,6 @@ EQDecimal rRshift(const EQDecimal &a, const EQDecimal &n)
     return dm::shift(a, n, false);
 }
 
-double dLn(double x)
-{
-    return std::log(x);
-}
-double dLog(double x)
-{
-    return std::log10(x);
-}
-double dLog2(double x)
-{
-    return std::log2(x);
-}
-double dExp(double x)
-{
-    return std::exp(x);
-}
-
 Result hFactorial(Call &c)
 {
     if (!EQFunctionEvaluator::requireCount(c, 1))
@@ -357,6 +328,8 @@ Result hRtod(Call &c)
     return x ? number(toDegrees(*x)) : std::nullopt;
 }
 
+// The names without an entry here keep the double-precision handlers: exp, ln, log and log2, the logical and
+// bitwise functions, min, max and random.
 struct Override {
     const char *name;
     EQFunctionEvaluator::Handler handler;
@@ -392,7 +365,6 @@ const Override kOverrides[] = {
     {"dtor", hDtor},
     {"e", constant<&dm::Constants::e>},
     {"excsc", unaryFromDegrees<rExcsc>},
-    {"exp", inDouble<dExp>},
     {"exsec", unaryFromDegrees<rExsec>},
     {"factorial", hFactorial},
     {"floor", unary<rFloor>},
@@ -400,12 +372,9 @@ const Override kOverrides[] = {
     {"hacoversin", unaryFromDegrees<rHacoversin>},
     {"havercosin", unaryFromDegrees<rHavercosin>},
     {"haversin", unaryFromDegrees<rHaversin>},
-    {"ln", inDouble<dLn>},
     {"ln10", constant<&dm::Constants::ln10>},
     {"ln2", constant<&dm::Constants::ln2>},
-    {"log", inDouble<dLog>},
     {"log10e", constant<&dm::Constants::log10e>},
-    {"log2", inDouble<dLog2>},
     {"log2e", constant<&dm::Constants::log2e>},
     {"lshift", binary<rLshift>},
     {"median", hMedian},
